@@ -89,7 +89,11 @@ void TGridDataLinkX::UpdateData() {
   if (FInUpdate) return;
   FInUpdate = true;
   try {
-    if (FEditorChanged) FGrid->CommitEditText();
+    if (FEditorChanged) {
+      // The record is stored or left now: an item only browsed to in the cell's open list is not its text.
+      FGrid->CloseEditorListUnpicked();
+      FGrid->CommitEditText();
+    }
   } catch (...) {
     FInUpdate = false;
     throw;

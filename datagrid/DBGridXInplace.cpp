@@ -643,6 +643,13 @@ bool TDBGridInplaceEdit::InButtonStrip(int X) const {
 }
 
 void TDBGridInplaceEdit::WndProc(TMessage& M) {
+  // Text the user gives with the list open (typed, completed, pasted or deleted) is his: a list closed
+  // without a pick goes back to it, not to the text from before. Items browsed to never count.
+  const bool input = FListShown && (M.Msg == WM_KEYDOWN || M.Msg == WM_SYSKEYDOWN || M.Msg == WM_CHAR || M.Msg == WM_PASTE);
+  const std::string textBefore = input ? Text() : std::string();
+  auto holdGivenText = [&] {
+    if (input && FListShown && Text() != textBefore) FTextBeforeDropDown = Text();
+  };
   switch (M.Msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -717,16 +724,18 @@ void TDBGridInplaceEdit::WndProc(TMessage& M) {
       return;
     }
     case WM_PASTE:
-      if (HandlePaste()) return;
+      if (HandlePaste()) {
+        holdGivenText();
+        return;
+      }
       break;
     default:
       break;
   }
   TInplaceEdit::WndProc(M);
+  holdGivenText();
   if (FTextChangedByUser) {
     FTextChangedByUser = false;
-    // Text the user typed with the list open is his: a list closed without a pick goes back to it, not
-    // to the text from before he typed.
     if (FListShown) FTextBeforeDropDown = Text();
     DriveMRUList();
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "datagrid/DBGridXFooter.h"
+#include "platform/win/scrollbars.h"
 #include "tests/datagrid/inplace_fixture.h"
 
 TEST_F(InplaceTest, EditStylePerColumn) {
@@ -193,6 +194,72 @@ TEST_F(InplaceTest, TabOutOfTheCellStoresTheTypedTextNotAnItemOnlyBrowsedTo) {
   Key(VK_TAB);  // leaves the cell with the list open: the list closes without a pick
   EXPECT_FALSE(e->ListShown());
   if (people->State() != dsBrowse) people->Post();
+  EXPECT_EQ(people->FieldByName("Name")->AsString(), "z");
+}
+
+// A character completed from the list while it is open is typed text too: browsing on and leaving the
+// list without a pick comes back to the completed item, not to the text from before it.
+TEST_F(InplaceTest, TextCompletedWithTheListOpenSurvivesBrowsingOn) {
+  for (const char* s : {"Apple", "Banana", "Cherry"}) Col("Name")->PickList()->Add(s);
+  for (bool tab : {true, false}) {
+    SCOPED_TRACE(tab ? "Tab" : "Esc");
+    TDBGridInplaceEdit* e = OpenEditor("Name");
+    ASSERT_NE(e, nullptr);
+    e->SelectAll();
+    Type("z");
+    AltDown();
+    Key(VK_DOWN);
+    EXPECT_EQ(e->Text(), "Apple");
+    Type("b");
+    EXPECT_EQ(e->Text(), "Banana");
+    Key(VK_DOWN);
+    EXPECT_EQ(e->Text(), "Cherry");
+    Key(tab ? VK_TAB : VK_ESCAPE);
+    EXPECT_FALSE(e->ListShown());
+    if (!tab) {
+      EXPECT_EQ(e->Text(), "Banana");
+    }
+    if (people->State() != dsBrowse) people->Post();
+    EXPECT_EQ(people->FieldByName("Name")->AsString(), "Banana");
+  }
+  // The lookup list likewise: "s" completes Senior, Up browses to Child, Esc keeps Senior.
+  TDBGridInplaceEdit* e = OpenEditor("KindName");
+  AltDown();
+  e->SelectAll();
+  Type("s");
+  EXPECT_EQ(e->Text(), "Senior");
+  Key(VK_UP);
+  EXPECT_EQ(e->Text(), "Child");
+  Key(VK_ESCAPE);
+  EXPECT_EQ(e->Text(), "Senior");
+  people->Post();
+  EXPECT_EQ(people->FieldByName("Kind")->AsString(), "S");
+}
+
+// The grid's own scroll bar moves the record without leaving the cell first: the typed text is stored,
+// not the item the open list was only browsed to.
+TEST_F(InplaceTest, AScrollBarClickStoresTheTypedTextNotAnItemOnlyBrowsedTo) {
+  for (const char* s : {"Apple", "Banana"}) Col("Name")->PickList()->Add(s);
+  TDBGridInplaceEdit* e = OpenEditor("Name");
+  ASSERT_NE(e, nullptr);
+  e->SelectAll();
+  Type("z");
+  AltDown();
+  Key(VK_DOWN);
+  EXPECT_EQ(e->Text(), "Apple");
+  win::ScrollBarLook look;
+  ASSERT_TRUE(win::GetScrollBarLook(grid->Handle(), SB_VERT, look));
+  RECT wr;
+  GetWindowRect(grid->Handle(), &wr);
+  int x = wr.left + (look.arrowDown.left + look.arrowDown.right) / 2;
+  int y = wr.top + (look.arrowDown.top + look.arrowDown.bottom) / 2;
+  win::InjectMouse(x, y, WM_LBUTTONDOWN);
+  win::PumpMessages();
+  win::InjectMouse(x, y, WM_LBUTTONUP);
+  win::PumpMessages();
+  EXPECT_NE(people->FieldByName("ID")->AsInteger(), 1);  // the record moved on
+  EXPECT_FALSE(e->ListShown());
+  people->First();
   EXPECT_EQ(people->FieldByName("Name")->AsString(), "z");
 }
 

@@ -257,6 +257,28 @@ const Found kGridFound[] = {
          {2, 1u, 0u, 0u},   // arrow Down: another city
          {22, 0u, 0u, 0u},  // resize (smallest): the list closes
      }},
+    {"An item completed with the pick list open is the text a close without a pick comes back to", 4,
+     {
+         {14, 0u, 2u, 1u},  // click cell: City
+         {6, 0u, 0u, 0u},   // F2
+         {0, 0u, 1u, 1u},   // type "Li"
+         {0, 0u, 4u, 1u},   // type "Ky": no city begins so
+         {13, 0u, 0u, 0u},  // Alt+Down
+         {2, 1u, 0u, 0u},   // arrow Down: a city browsed to
+         {0, 0u, 3u, 1u},   // type "Qu", completed to "Quito"
+         {2, 1u, 0u, 0u},   // arrow Down: "Kyiv" browsed to
+         {5, 0u, 0u, 0u},   // tab: the list closes without a pick
+         {25, 0u, 0u, 0u},  // Save: "Quito" is posted
+     }},
+    {"A click on the grid's scroll bar stores the typed text, not an item only browsed to", 2,
+     {
+         {20, 311282184u, 3673405482u, 1327684524u},  // click in list
+         {0, 1364844757u, 292754072u, 2000760408u},   // type
+         {0, 876231435u, 4234227985u, 95672148u},     // type
+         {13, 720746484u, 171701649u, 417752732u},    // Alt+Down
+         {2, 3299467156u, 1062395380u, 820444153u},   // arrow
+         {19, 2926119303u, 615968857u, 2077490736u},  // scroll bar
+     }},
 };
 
 const Found kEditorsFound[] = {

@@ -6,6 +6,7 @@
 // A failure prints the seed and the shrunk step list that still fails.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -19,12 +20,12 @@ namespace {
 #if defined(__SANITIZE_ADDRESS__)
 constexpr uint64_t kCiSteps = 150;
 #else
-constexpr uint64_t kCiSteps = 600;
+constexpr uint64_t kCiSteps = 1500;
 #endif
-// The CI seeds. Others meet faults still open (see the session notes: grid seeds 11, 16, 17, 19, 24;
-// editors seeds 3, 12, 15, 18, 21, 24); these are played until those are mended.
-const std::vector<uint64_t> kGridSeeds = {1, 2, 3, 4};
-const std::vector<uint64_t> kEditorsSeeds = {1, 2, 6, 7};
+// The CI seeds: each holds far beyond the CI budget in the long run (scripts/session), so a failure
+// here is a new fault, not a known one.
+const std::vector<uint64_t> kGridSeeds = {1, 2, 3, 4, 5, 6, 7, 8};
+const std::vector<uint64_t> kEditorsSeeds = {1, 2, 3, 4, 5, 6, 7, 8};
 
 // The CI seeds, or TRESSORA_SESSION_SEEDS seeds from TRESSORA_SESSION_SEED on (the long run).
 std::string RunForm(const session::SessionMaker& Make, const std::vector<session::KindWeight>& Weights,
@@ -47,6 +48,8 @@ std::string RunForm(const session::SessionMaker& Make, const std::vector<session
 
 // Replays a step list from a file (lines "kind a b c", as a failure prints them) with a trace of each
 // step: TRESSORA_SESSION_REPLAY=file TRESSORA_SESSION_SEED=n TRESSORA_SESSION_FORM=grid|editors.
+// With TRESSORA_SESSION_SHRINK_WORK=n a failing list is first shrunk further, replaying at most n steps
+// in all (a long run's own shrinking stops after a few replays of its failing prefix).
 TEST(SessionTest, ReplayFromFile) {
   const char* path = std::getenv("TRESSORA_SESSION_REPLAY");
   if (!path) GTEST_SKIP() << "no TRESSORA_SESSION_REPLAY";
@@ -63,7 +66,16 @@ TEST(SessionTest, ReplayFromFile) {
   uint64_t seed = session::EnvNumber("TRESSORA_SESSION_SEED", 1);
   const char* form = std::getenv("TRESSORA_SESSION_FORM");
   bool editors = form && std::string(form) == "editors";
-  session::Outcome o = session::Play(editors ? session::MakeEditorsSession : session::MakeGridSession, seed, steps, true);
+  const session::SessionMaker make = editors ? session::MakeEditorsSession : session::MakeGridSession;
+  if (uint64_t work = session::EnvNumber("TRESSORA_SESSION_SHRINK_WORK", 0)) {
+    session::Outcome first = session::Play(make, seed, steps);
+    if (first.Failed) {
+      steps.resize(first.At + 1);
+      steps = session::Shrink(make, seed, steps, first.Message, work);
+      std::fprintf(stderr, "shrunk to %zu steps:\n%s", steps.size(), session::Listing(*make(seed), steps).c_str());
+    }
+  }
+  session::Outcome o = session::Play(make, seed, steps, true);
   EXPECT_FALSE(o.Failed) << o.Message;
 }
 
