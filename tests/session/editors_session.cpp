@@ -290,7 +290,8 @@ class TPeopleForm : public TForm {
 
 const char* const kStepNames[] = {"type",  "backspace", "arrow",  "home/end", "tab",          "Enter",
                                   "Esc",   "Alt+Down",  "Ctrl+C", "Ctrl+V",   "click control", "click button",
-                                  "click in list", "wheel", "prior/next", "Save", "Cancel", "resize", "timers"};
+                                  "click in list", "wheel", "prior/next", "Save", "Cancel", "resize", "timers",
+                                  "font", "drag"};
 const char* const kWords[] = {"An", "Bo", "no", "Zoë", "李", "𠀀𝒜", "😀", "שלום", "مر", "Pa", "x y"};
 
 class EditorsSession : public Session {
@@ -299,7 +300,7 @@ class EditorsSession : public Session {
     (void)Seed;
     win::ResetWindowManager();
     clock_.Install();
-    clock_.Set(1000000);
+    clock_.Set(kStartMs);
     dialogs_.Install();
     win::InstallClipboardBackend(&clip_);
     FormsUnit::Initialize();
@@ -431,6 +432,24 @@ class EditorsSession : public Session {
           failures_.push_back("the form's timer ticked " + std::to_string(got) + " times in " + std::to_string(ms) + " ms");
         break;
       }
+      case esFont: form_->Font()->SetSize(7 + static_cast<int>(S.A % 9)); break;
+      case esDrag: {
+        TWinControl* c = Controls()[S.A % Controls().size()];
+        int w = std::max(1, c->Width());
+        TPoint from = c->ClientToScreen(TPoint(2 + static_cast<int>(S.B % static_cast<uint32_t>(w)), c->Height() / 2));
+        TPoint to = c->ClientToScreen(TPoint(static_cast<int>(S.C % static_cast<uint32_t>(w + 60)) - 30, c->Height() / 2));
+        BeforePress(from);
+        input_.Press(from);
+        Pump();
+        for (int i = 1; i <= 3; ++i) {
+          input_.MoveHeld(TPoint(from.X + (to.X - from.X) * i / 3, to.Y));
+          Pump();
+        }
+        Advance((S.C >> 8) % 600);
+        input_.Release(to);
+        Pump();
+        break;
+      }
       default: break;
     }
     Advance(40);
@@ -450,7 +469,7 @@ class EditorsSession : public Session {
     TCustomEdit* e = FocusedEdit();
     bool textStep = S.Kind == esType || S.Kind == esBackspace || S.Kind == esPaste || S.Kind == esClickList ||
                     S.Kind == esEnter || S.Kind == esAltDown || S.Kind == esArrow || S.Kind == esWheel ||
-                    S.Kind == esClickButton || S.Kind == esHomeEnd || S.Kind == esClickControl;
+                    S.Kind == esClickButton || S.Kind == esHomeEnd || S.Kind == esClickControl || S.Kind == esDrag;
     if (e && cell.first > 0 && cell.second > 0) {
       auto it = pending_.find(cell);
       if (it != pending_.end() && e->Text() != it->second && !textStep && !Same(cell.second, e->Text(), it->second))
@@ -470,6 +489,7 @@ class EditorsSession : public Session {
       if (x.find("is not a valid") == std::string::npos && x.find("Invalid input value") == std::string::npos)
         return "exception reached the application: " + x;
     lastExceptions_ = exceptions_;
+    if (std::string t = TimerStalled(clock_, form_->Ticks, kTickMs); !t.empty()) return t;
     exceptions_.clear();
     HWND f = GetFocus();
     if (f && !IsWindowVisible(f)) {
@@ -521,9 +541,14 @@ class EditorsSession : public Session {
     Pump();
   }
   void ClickAt(TPoint P) {
-    // A list stays open under its control when another control refused to let the focus go (the press
-    // that dropped it still ran): a click inside it uses that control, focused or not, and a value
-    // picked there replaces what was typed into it before.
+    BeforePress(P);
+    input_.Click(P);
+    Pump();
+  }
+  // A list stays open under its control when another control refused to let the focus go (the press
+  // that dropped it still ran): a press inside it uses that control, focused or not, and a value
+  // picked there replaces what was typed into it before.
+  void BeforePress(TPoint P) {
     int focused = -1;
     FocusedControl(&focused);
     for (auto [list, owner] : OpenLists()) {
@@ -534,8 +559,6 @@ class EditorsSession : public Session {
         pending_.erase({CurrentID(), owner});
       }
     }
-    input_.Click(P);
-    Pump();
   }
   void ClickButton(TButton* B) { ClickAt(B->ClientToScreen(TPoint(B->Width() / 2, B->Height() / 2))); }
   std::vector<TWinControl*> Controls() {
@@ -752,7 +775,8 @@ std::vector<KindWeight> EditorsWeights() {
   return {{esType, 20},        {esBackspace, 4}, {esArrow, 8},     {esHomeEnd, 3},  {esTab, 10},
           {esEnter, 5},        {esEsc, 6},       {esAltDown, 5},   {esCopy, 2},     {esPaste, 2},
           {esClickControl, 8}, {esClickButton, 6}, {esClickList, 6}, {esWheel, 3},  {esNavigate, 5},
-          {esSave, 3},         {esCancel, 2},    {esResize, 1},    {esTimers, 3}};
+          {esSave, 3},         {esCancel, 2},    {esResize, 1},    {esTimers, 3},  {esFont, 1},
+          {esDrag, 3}};
 }
 
 std::unique_ptr<Session> MakeEditorsSession(uint64_t Seed) { return std::make_unique<EditorsSession>(Seed); }

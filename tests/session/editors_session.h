@@ -31,6 +31,8 @@ enum EditorsStepKind {
   esCancel,
   esResize,
   esTimers,
+  esFont,          // the form's font size
+  esDrag,          // a press in a control dragged along it (or past its end), held while the clock moves on
   esKindCount
 };
 

@@ -26,6 +26,7 @@
 #include "platform/win/clipboard.h"
 #include "platform/win/clock.h"
 #include "platform/win/dialogs.h"
+#include "platform/win/scrollbars.h"
 #include "platform/win/testing.h"
 #include "tests/session/session_input.h"
 
@@ -208,7 +209,7 @@ const char* const kStepNames[] = {"type",  "backspace", "arrow",   "page",     "
                                   "Enter", "Esc",       "Ins",     "Ctrl+Del", "Ctrl+C",   "Ctrl+V",   "Alt+Down",
                                   "click cell", "click title", "size column", "move column", "click indicator",
                                   "scroll bar", "click in list", "wheel", "resize", "font", "filter", "Save",
-                                  "Cancel", "timers"};
+                                  "Cancel", "timers", "drag cells", "drag scroll bar"};
 
 const char* const kWords[] = {"Ann", "Zoë", "李明", "𠀀𝒜", "😀x", "שלום", "مرحبا", "a b", "Q", "Lisbon", "ß"};
 
@@ -217,7 +218,7 @@ class GridSession : public Session {
   explicit GridSession(uint64_t Seed) {
     win::ResetWindowManager();
     clock_.Install();
-    clock_.Set(1000000);
+    clock_.Set(kStartMs);
     dialogs_.Install();
     win::InstallClipboardBackend(&clip_);
     FormsUnit::Initialize();
@@ -371,6 +372,8 @@ class GridSession : public Session {
           failures_.push_back("the form's timer ticked " + std::to_string(got) + " times in " + std::to_string(ms) + " ms");
         break;
       }
+      case gsDragCells: DragCells(S); break;
+      case gsDragScroll: DragScroll(S); break;
       default: break;
     }
     Advance(40);  // a user's pace between steps; timers due meanwhile fire
@@ -414,7 +417,9 @@ class GridSession : public Session {
       // the list closes with it. While the pick or lookup list stays open the shown item is only browsed
       // to: a close without a pick goes back to the text from before (and a pick is a step of its own).
       // (A key that left the browsed item as it was, a Backspace the list took, browses no less.)
-      bool browsing = listWasOpen && ShowsBrowsedItem(e) &&
+      // The mouse resting over the pick list selects the item under it without touching the editor,
+      // which then still shows an item browsed to before.
+      bool browsing = listWasOpen && (ShowsBrowsedItem(e) || (!e->Modified() && ShowsPickListItem(e))) &&
                       (S.Kind == gsArrow || S.Kind == gsPage || S.Kind == gsHomeEnd || S.Kind == gsWheel ||
                        (e->Text() == textBefore && !e->Modified()));
       if (!browsing &&
@@ -460,6 +465,7 @@ class GridSession : public Session {
     bool sortTried = MarksText() != marksBefore_ || sortPendingBefore_;
     if (sortTried && !grid_->SortMarkAdding()) sortRefused_ = !exceptions_.empty();
     lastExceptions_ = exceptions_;
+    if (std::string t = TimerStalled(clock_, form_->Ticks, kTickMs); !t.empty()) return t;
     exceptions_.clear();
     // The focus is in a control that can be seen.
     HWND f = GetFocus();
@@ -639,6 +645,11 @@ class GridSession : public Session {
     }
     if (E->DropDownControl() && E->DropDownControl() == E->LookupList()) return E->LookupList()->SelectedText() == E->Text();
     return false;
+  }
+  // Whether the editor shows one of the items of its open pick list.
+  static bool ShowsPickListItem(TDBGridInplaceEdit* E) {
+    if (!E || !E->ListShown() || !E->DropDownControl() || E->DropDownControl() != E->PickListControl()) return false;
+    return E->PickListControl()->Items()->IndexOf(E->Text()) >= 0;
   }
   void MarkTouched() {
     std::pair<int, int> c = CurrentCell();
@@ -993,6 +1004,81 @@ class GridSession : public Session {
     int y = 4 + static_cast<int>(S.B % static_cast<uint32_t>(std::max(1, list->ClientHeight() - 8)));
     ClickAt(ScreenOf(list, x, y));
   }
+  // A press on a cell, moved to another cell or past an edge of the grid (where the rows or columns
+  // scroll on the clock while the button is held), held a while, and let go.
+  void DragCells(const Step& S) {
+    int r = PickRow(S.A), c = PickCol(S.B);
+    TPoint from = CellPoint(c, r);
+    RECT w{};
+    GetWindowRect(grid_->Handle(), &w);
+    TPoint to;
+    int tc = -1, tr = -1;  // the cell let go on, when it is one
+    switch (S.C % 4) {
+      case 0: to = TPoint(from.X, w.bottom + 12); break;
+      case 1: to = TPoint(from.X, w.top - 12); break;
+      case 2: to = TPoint((S.C & 16) ? w.right + 12 : w.left - 12, from.Y); break;
+      default:
+        tr = PickRow(S.C >> 8);
+        tc = PickCol(S.C >> 16);
+        to = CellPoint(tc, tr);
+        break;
+    }
+    MarkClickedBox(c, r);
+    input_.Press(from);
+    Pump();
+    for (int i = 1; i <= 3; ++i) {
+      input_.MoveHeld(TPoint(from.X + (to.X - from.X) * i / 3, from.Y + (to.Y - from.Y) * i / 3));
+      Pump();
+    }
+    Advance((S.C >> 4) % 1200);
+    // A box let go on the cell it was pressed in toggles the record that cell shows by then.
+    if (tc == c && tr == r) MarkClickedBox(c, r);
+    input_.Release(to);
+    Pump();
+  }
+  // The vertical or horizontal bar of the grid, or the external bar: its thumb dragged along the bar
+  // (past its end on some runs), or a point of the bar held while the clock moves on (an arrow or the
+  // track repeats).
+  void DragScroll(const Step& S) {
+    bool external = form_->Bar && S.C % 2;
+    HWND h = external ? form_->Bar->Handle() : grid_->Handle();
+    int bar = external ? SB_CTL : S.B % 2 ? SB_VERT : SB_HORZ;
+    win::ScrollBarLook look;
+    if (!win::GetScrollBarLook(h, bar, look) || look.bar.right <= look.bar.left || look.bar.bottom <= look.bar.top) {
+      ClickScrollBar(S);
+      return;
+    }
+    auto screen = [&](int x, int y) {
+      if (external) return ScreenOf(form_->Bar, x, y);
+      RECT w{};
+      GetWindowRect(h, &w);
+      return TPoint(w.left + x, w.top + y);
+    };
+    const RECT& b = look.bar;
+    int length = look.vertical ? b.bottom - b.top : b.right - b.left;
+    bool thumb = S.A % 3 != 0 && look.thumb.right > look.thumb.left && look.thumb.bottom > look.thumb.top;
+    TPoint from;
+    if (thumb) {
+      from = screen((look.thumb.left + look.thumb.right) / 2, (look.thumb.top + look.thumb.bottom) / 2);
+    } else {
+      int at = static_cast<int>((S.A >> 2) % static_cast<uint32_t>(std::max(1, length)));
+      from = look.vertical ? screen((b.left + b.right) / 2, b.top + at) : screen(b.left + at, (b.top + b.bottom) / 2);
+    }
+    input_.Press(from);
+    Pump();
+    TPoint to = from;
+    if (thumb) {
+      int d = static_cast<int>((S.A >> 2) % static_cast<uint32_t>(2 * length + 1)) - length;
+      to = look.vertical ? TPoint(from.X, from.Y + d) : TPoint(from.X + d, from.Y);
+      for (int i = 1; i <= 4; ++i) {
+        input_.MoveHeld(TPoint(from.X + (to.X - from.X) * i / 4, from.Y + (to.Y - from.Y) * i / 4));
+        Pump();
+      }
+    }
+    Advance((S.C >> 4) % 1500);
+    input_.Release(to);
+    Pump();
+  }
   void TypeFilter(const Step& S) {
     static const char* const conditions[][4] = {{"> 100", "< 50", ">= 20 and <= 200", ""},
                                                 {"= Ann 1", "<> Bob 2", "", ""},
@@ -1075,7 +1161,7 @@ std::vector<KindWeight> GridWeights() {
           {gsDelete, 2},     {gsCopy, 2},       {gsPaste, 2},       {gsAltDown, 5},     {gsClickCell, 10},
           {gsClickTitle, 3}, {gsSizeColumn, 2}, {gsMoveColumn, 2},  {gsClickIndicator, 2}, {gsScrollBar, 3},
           {gsClickList, 6},  {gsWheel, 3},      {gsResize, 2},      {gsFont, 1},        {gsFilter, 3},
-          {gsSave, 3},       {gsCancel, 2},     {gsTimers, 3}};
+          {gsSave, 3},       {gsCancel, 2},     {gsTimers, 3},      {gsDragCells, 3},   {gsDragScroll, 3}};
 }
 
 std::unique_ptr<Session> MakeGridSession(uint64_t Seed) { return std::make_unique<GridSession>(Seed); }

@@ -41,6 +41,8 @@ enum GridStepKind {
   gsSave,        // the form's Save button: Post through the data source
   gsCancel,      // the form's Cancel button: Cancel through the data source
   gsTimers,      // the clock moved on by up to three seconds
+  gsDragCells,   // a press on a cell dragged to another or past an edge, held while the clock moves on
+  gsDragScroll,  // a scroll bar's thumb dragged, or an arrow or the track held while the clock moves on
   gsKindCount
 };
 

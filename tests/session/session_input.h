@@ -8,6 +8,7 @@
 
 #include "platform/forms/forms.h"
 #include "platform/graphics/graphics.h"
+#include "platform/win/clock.h"
 #include "platform/win/testing.h"
 #include "platform/win/windows.h"
 
@@ -20,6 +21,19 @@ inline void Pump() {
     Application->ProcessMessages();
     if (win::PumpMessages() == 0) break;
   }
+}
+
+// Every session's clock starts here.
+constexpr uint64_t kStartMs = 1000000;
+
+// What went wrong when a timer of IntervalMs that has ticked Ticks times since the start did not keep
+// ticking through every step (drags held, lists open and boxes up among them); empty when it did.
+inline std::string TimerStalled(win::FakeClock& Clock, int Ticks, int IntervalMs) {
+  uint64_t elapsed = Clock.NowMs() - kStartMs;
+  uint64_t due = elapsed / static_cast<uint64_t>(IntervalMs);
+  if (static_cast<uint64_t>(Ticks) + 2 >= due) return std::string();
+  return "the form's timer ticked " + std::to_string(Ticks) + " times in the " + std::to_string(elapsed) +
+         " ms since the start";
 }
 
 // The clock moves on by Ms, every timer due on the way firing in turn.
@@ -55,17 +69,23 @@ class Input {
     win::PumpMessages();
     win::InjectMouse(P.X, P.Y, WM_LBUTTONUP);
   }
+  // The parts of a drag, for steps that hold the button while the clock moves on.
+  void Press(TPoint P) {
+    win::InjectMouse(P.X, P.Y, WM_MOUSEMOVE);
+    win::InjectMouse(P.X, P.Y, WM_LBUTTONDOWN, MK_LBUTTON);
+    win::PumpMessages();
+  }
+  void MoveHeld(TPoint P) {
+    win::InjectMouse(P.X, P.Y, WM_MOUSEMOVE, MK_LBUTTON);
+    win::PumpMessages();
+  }
+  void Release(TPoint P) { win::InjectMouse(P.X, P.Y, WM_LBUTTONUP); }
   // A press at From, moves in Steps to To, and the release there.
   void Drag(TPoint From, TPoint To, int Steps = 1) {
-    win::InjectMouse(From.X, From.Y, WM_MOUSEMOVE);
-    win::InjectMouse(From.X, From.Y, WM_LBUTTONDOWN, MK_LBUTTON);
-    win::PumpMessages();
-    for (int i = 1; i <= Steps; ++i) {
-      int x = From.X + (To.X - From.X) * i / Steps, y = From.Y + (To.Y - From.Y) * i / Steps;
-      win::InjectMouse(x, y, WM_MOUSEMOVE, MK_LBUTTON);
-      win::PumpMessages();
-    }
-    win::InjectMouse(To.X, To.Y, WM_LBUTTONUP);
+    Press(From);
+    for (int i = 1; i <= Steps; ++i)
+      MoveHeld(TPoint(From.X + (To.X - From.X) * i / Steps, From.Y + (To.Y - From.Y) * i / Steps));
+    Release(To);
   }
   void Wheel(TPoint P, int Delta) {
     win::InjectMouse(P.X, P.Y, WM_MOUSEMOVE);
