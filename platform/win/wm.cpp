@@ -856,7 +856,10 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
     done.cx = w->rect.width();
     done.cy = w->rect.height();
     if (!moved) done.flags |= SWP_NOMOVE;
+    // A client area that changed size with the window standing as it was (a frame change: a scroll
+    // bar come or gone) is a size change to the window's code: WM_SIZE follows.
     if (!sized && w->client.size() == oldClient.size()) done.flags |= SWP_NOSIZE;
+    else done.flags &= ~SWP_NOSIZE;
     SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&done));
   }
   return TRUE;

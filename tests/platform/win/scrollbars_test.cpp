@@ -115,6 +115,41 @@ TEST_F(ScrollBarTest, InfoIsClampedAndTheBarShowsOnlyWithARange) {
   EXPECT_EQ(after.bottom, before.bottom);
 }
 
+// A bar that comes or goes changes the client area with the window's size as it was: the window is
+// told its new client size, as for any size change (a grid lays its cells out again from it).
+TEST_F(ScrollBarTest, ABarThatComesOrGoesTellsTheWindowItsNewClientSize) {
+  HWND top = Top(0, 0, 300, 300);
+  HWND h = Child(top, 0, 0, 100, 100);
+  std::vector<std::pair<int, int>> sizes;
+  rec().hooks[{h, WM_SIZE}] = [&](HWND, UINT, WPARAM, LPARAM lp) -> LRESULT {
+    sizes.push_back({LOWORD(lp), HIWORD(lp)});
+    return 0;
+  };
+  const int cx = GetSystemMetrics(SM_CXVSCROLL), cy = GetSystemMetrics(SM_CYHSCROLL);
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE;
+  si.nMin = 0;
+  si.nMax = 99;
+  si.nPage = 10;
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+  EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{100 - cx, 100}})) << "a range brings the vertical bar";
+  sizes.clear();
+  ShowScrollBar(h, SB_HORZ, TRUE);
+  EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{100 - cx, 100 - cy}})) << "the horizontal bar shown";
+  sizes.clear();
+  si.nPage = 100;
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+  ShowScrollBar(h, SB_HORZ, FALSE);
+  EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{100, 100 - cy}, {100, 100}})) << "both bars gone";
+  sizes.clear();
+  si.nPage = 50;
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+  si.fMask = SIF_POS;
+  si.nPos = 30;
+  SetScrollInfo(h, SB_VERT, &si, TRUE);
+  EXPECT_EQ(sizes.size(), 1u) << "a position moved changes no size";
+}
+
 TEST_F(ScrollBarTest, HeldArrowRepeatsOnTheClockWhileTheMouseStaysOnIt) {
   HWND top = Top(0, 0, 300, 300);
   HWND h = ScrolledChild(top);
