@@ -481,6 +481,9 @@ TCustomDBGridX::TEditorKeep TCustomDBGridX::BeginKeepEditor() {
   k.Keep = FRowCountDepth == 0 && FDataLink && FDataLink->Active() && EditorMode() && editor &&
            editor->EditCol() >= 0 && editor->EditRow() >= 0;
   k.Changed = FDataLink && FDataLink->EditorChanged();
+  // Only text not yet stored (typed, or an item browsed to in the open list) is put back: a text
+  // already stored may belong to the record the grid is leaving, and the editor then loads the next.
+  k.KeepText = k.Keep && (k.Changed || editor->ListShown());
   if (k.Keep) {
     k.Text = editor->Text();
     k.TextAfterClose = editor->TextWithoutBrowsedItem();
@@ -528,8 +531,8 @@ void TCustomDBGridX::EndKeepEditor(const TEditorKeep& K) {
   // An editor left hidden because its cell has no room (the frozen columns fill the client width) is still
   // the edit of that cell: it keeps the typed text for when it shows again or the edit ends.
   const std::string& text = editor->ListShown() ? K.Text : K.TextAfterClose;
-  if (EditorMode() && (editor->Visible() || (editor->EditRow() == Row() && editor->EditCol() == Col())) &&
-      editor->Text() != text)
+  if (K.KeepText && EditorMode() &&
+      (editor->Visible() || (editor->EditRow() == Row() && editor->EditCol() == Col())) && editor->Text() != text)
     editor->KeepTypedText(text, K.SelStart, K.SelLength);
 }
 

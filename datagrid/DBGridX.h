@@ -969,6 +969,7 @@ class TCustomDBGridX : public TCustomGrid, public IInplaceEditHolderX {
   struct TEditorKeep {
     bool Keep = false;
     bool Changed = false;
+    bool KeepText = false;  // the editor holds text not stored in its record
     std::string Text;
     std::string TextAfterClose;  // without an item only browsed to in an open list
     int SelStart = 0;

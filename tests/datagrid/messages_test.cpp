@@ -256,6 +256,82 @@ TEST_F(GridMessagesTest, ASizeChangeWhileEditingKeepsTheEditorItsTextAndItsRecor
   EXPECT_EQ(ds->Lookup("ID", Variant(105), "Name").AsString(), "R5");
 }
 
+// Right to left the cells are placed from the client area's right edge: when the records are deleted
+// one by one with Ctrl+Del and the vertical bar goes with the last but one, the client area widens and
+// the open editor moves with its cell.
+TEST_F(GridMessagesTest, ARightToLeftEditorFollowsItsCellWhenTheVerticalBarGoes) {
+  grid->SetRightToLeft(true);
+  Bind();
+  auto o = grid->Options();
+  o.Include(gdoEditing);
+  o.Exclude(gdoConfirmDelete);
+  grid->SetOptions(o);
+  grid->SetBounds(0, 0, 600, 200);
+  grid->SetFocus();
+  win::PumpMessages();
+  auto key = [](UINT Vk, bool Ctrl = false) {
+    if (Ctrl) win::InjectKey(WM_KEYDOWN, VK_CONTROL);
+    win::InjectKey(WM_KEYDOWN, Vk);
+    win::InjectKey(WM_KEYUP, Vk);
+    if (Ctrl) win::InjectKey(WM_KEYUP, VK_CONTROL);
+    win::PumpMessages();
+  };
+  auto barShown = [&] { return (GetWindowLongPtr(grid->Handle(), GWL_STYLE) & WS_VSCROLL) != 0; };
+  ASSERT_TRUE(barShown());
+  key(VK_RIGHT);  // ID -> Name
+  key(VK_F2);
+  ASSERT_TRUE(grid->InplaceEditor() && grid->InplaceEditor()->Visible());
+  const int clientBefore = grid->ClientWidth();
+  for (int i = 0; i < 4; ++i) {
+    key(VK_DELETE, true);
+    if (!grid->EditorMode()) key(VK_F2);
+    ASSERT_TRUE(grid->InplaceEditor()->Visible());
+    const TRect cell = grid->CellRect(grid->Col(), grid->Row());
+    const TRect box = grid->InplaceEditor()->BoundsRect();
+    EXPECT_EQ(box.Left, cell.Left) << "after " << i + 1 << " deletes";
+    EXPECT_EQ(box.Right, cell.Right) << "after " << i + 1 << " deletes";
+  }
+  EXPECT_EQ(ds->RecordCount(), 1);
+  EXPECT_FALSE(barShown());
+  EXPECT_EQ(grid->ClientWidth(), clientBefore + GetSystemMetrics(SM_CXVSCROLL));
+}
+
+// With two records the vertical bar is laid out again as the grid moves between them: the rows are
+// laid out while the editor still holds the text just posted. That text stays with the record it was
+// typed for; the other record keeps its own.
+TEST_F(GridMessagesTest, AMoveBetweenTwoRecordsLeavesThePostedTextWithItsRecord) {
+  while (ds->RecordCount() > 2) ds->Delete();
+  Bind();
+  auto o = grid->Options();
+  o.Include(gdoEditing);
+  grid->SetOptions(o);
+  grid->SetFocus();
+  win::PumpMessages();
+  auto key = [](UINT Vk) {
+    win::InjectKey(WM_KEYDOWN, Vk);
+    win::InjectKey(WM_KEYUP, Vk);
+    win::PumpMessages();
+  };
+  ds->First();
+  const int first = ds->FieldByName("ID")->AsInteger();
+  ds->Last();
+  const int second = ds->FieldByName("ID")->AsInteger();
+  const std::string secondName = ds->FieldByName("Name")->AsString();
+  ds->First();
+  key(VK_RIGHT);  // ID -> Name
+  win::InjectChar("Q");
+  win::PumpMessages();
+  key(VK_DOWN);
+  ASSERT_EQ(ds->FieldByName("ID")->AsInteger(), second);
+  EXPECT_EQ(ds->Lookup("ID", Variant(first), "Name").AsString(), "Q");
+  if (grid->EditorMode() && grid->InplaceEditor()->Visible()) {
+    EXPECT_EQ(grid->InplaceEditor()->Text(), secondName);
+  }
+  key(VK_UP);
+  EXPECT_EQ(ds->Lookup("ID", Variant(second), "Name").AsString(), secondName);
+  EXPECT_EQ(ds->Lookup("ID", Variant(first), "Name").AsString(), "Q");
+}
+
 // The editor stays open with its typed text through the layout changes a user makes during an edit:
 // a narrower window that leaves the edited (last) column out of view brings the column back into view;
 // a larger font lays the rows out under a layout lock; a shorter window while another control of the
