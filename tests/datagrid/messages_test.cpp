@@ -44,6 +44,22 @@ class GridMessagesTest : public DataGridTest {
     grid->UpdateRowCount();
     return Rows();
   }
+  // Editing switched on and the focus in the grid, as a user starts.
+  void StartEditing() {
+    auto o = grid->Options();
+    o.Include(gdoEditing);
+    grid->SetOptions(o);
+    grid->SetFocus();
+    win::PumpMessages();
+  }
+  // A key pressed and let go (with Ctrl held on Ctrl), handled.
+  static void Key(UINT Vk, bool Ctrl = false) {
+    if (Ctrl) win::InjectKey(WM_KEYDOWN, VK_CONTROL);
+    win::InjectKey(WM_KEYDOWN, Vk);
+    win::InjectKey(WM_KEYUP, Vk);
+    if (Ctrl) win::InjectKey(WM_KEYUP, VK_CONTROL);
+    win::PumpMessages();
+  }
   COLORREF Pixel(int X, int Y) {
     grid->Repaint();
     win::PumpMessages();
@@ -167,19 +183,10 @@ TEST_F(GridMessagesTest, SizeChangesKeepTheEditorsInPlace) {
 TEST_F(GridMessagesTest, ASizeChangeWhileEditingKeepsTheEditorItsTextAndItsRecord) {
   AddRecords(40);
   Bind();
-  auto o = grid->Options();
-  o.Include(gdoEditing);
-  grid->SetOptions(o);
-  grid->SetFocus();
-  win::PumpMessages();
-  auto key = [](UINT Vk) {
-    win::InjectKey(WM_KEYDOWN, Vk);
-    win::InjectKey(WM_KEYUP, Vk);
-    win::PumpMessages();
-  };
-  key(VK_DOWN);
-  key(VK_DOWN);
-  key(VK_RIGHT);  // ID -> Name
+  StartEditing();
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  Key(VK_RIGHT);  // ID -> Name
   ASSERT_EQ(ds->FieldByName("ID")->AsInteger(), 3);
   ASSERT_EQ(grid->GetSelectedField(), ds->FieldByName("Name"));
   win::InjectChar("Q");
@@ -220,7 +227,7 @@ TEST_F(GridMessagesTest, ASizeChangeWhileEditingKeepsTheEditorItsTextAndItsRecor
   expectRowsFit("taller");
   expectEditorOn(3, "Q", "taller");
   // The typed text is still the editor's: it reaches its record when the user moves on.
-  key(VK_DOWN);
+  Key(VK_DOWN);
   EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 4);
   EXPECT_EQ(ds->Lookup("ID", Variant(3), "Name").AsString(), "Q");
   // Another size change on the fourth record shows no editor from the third.
@@ -232,7 +239,7 @@ TEST_F(GridMessagesTest, ASizeChangeWhileEditingKeepsTheEditorItsTextAndItsRecor
   }
   win::InjectChar("Z");
   win::PumpMessages();
-  key(VK_RETURN);
+  Key(VK_RETURN);
   EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 4);
   EXPECT_EQ(ds->FieldByName("Name")->AsString(), "Z");
   EXPECT_EQ(ds->Lookup("ID", Variant(3), "Name").AsString(), "Q");
@@ -240,7 +247,7 @@ TEST_F(GridMessagesTest, ASizeChangeWhileEditingKeepsTheEditorItsTextAndItsRecor
   // with it instead of staying over the record that took its old row.
   SetWindowPos(grid->Handle(), nullptr, 0, 0, 600, 320, SWP_NOZORDER | SWP_NOMOVE);
   win::PumpMessages();
-  for (int i = 0; i < 8; ++i) key(VK_DOWN);
+  for (int i = 0; i < 8; ++i) Key(VK_DOWN);
   ASSERT_EQ(ds->FieldByName("ID")->AsInteger(), 106);  // the twelfth record
   ASSERT_GT(grid->Row() - grid->TitleOffset(), 6);
   win::InjectChar("W");
@@ -250,7 +257,7 @@ TEST_F(GridMessagesTest, ASizeChangeWhileEditingKeepsTheEditorItsTextAndItsRecor
   expectRowsFit("the edited record low in the grid");
   expectEditorOn(106, "W", "the edited record low in the grid");
   EXPECT_EQ(grid->Row(), grid->RowCount() - 1);
-  key(VK_DOWN);  // moving on posts the record
+  Key(VK_DOWN);  // moving on posts the record
   EXPECT_EQ(ds->FieldByName("ID")->AsInteger(), 107);
   EXPECT_EQ(ds->Lookup("ID", Variant(106), "Name").AsString(), "W");
   EXPECT_EQ(ds->Lookup("ID", Variant(105), "Name").AsString(), "R5");
@@ -263,28 +270,19 @@ TEST_F(GridMessagesTest, ARightToLeftEditorFollowsItsCellWhenTheVerticalBarGoes)
   grid->SetRightToLeft(true);
   Bind();
   auto o = grid->Options();
-  o.Include(gdoEditing);
   o.Exclude(gdoConfirmDelete);
   grid->SetOptions(o);
   grid->SetBounds(0, 0, 600, 200);
-  grid->SetFocus();
-  win::PumpMessages();
-  auto key = [](UINT Vk, bool Ctrl = false) {
-    if (Ctrl) win::InjectKey(WM_KEYDOWN, VK_CONTROL);
-    win::InjectKey(WM_KEYDOWN, Vk);
-    win::InjectKey(WM_KEYUP, Vk);
-    if (Ctrl) win::InjectKey(WM_KEYUP, VK_CONTROL);
-    win::PumpMessages();
-  };
+  StartEditing();
   auto barShown = [&] { return (GetWindowLongPtr(grid->Handle(), GWL_STYLE) & WS_VSCROLL) != 0; };
   ASSERT_TRUE(barShown());
-  key(VK_RIGHT);  // ID -> Name
-  key(VK_F2);
+  Key(VK_RIGHT);  // ID -> Name
+  Key(VK_F2);
   ASSERT_TRUE(grid->InplaceEditor() && grid->InplaceEditor()->Visible());
   const int clientBefore = grid->ClientWidth();
   for (int i = 0; i < 4; ++i) {
-    key(VK_DELETE, true);
-    if (!grid->EditorMode()) key(VK_F2);
+    Key(VK_DELETE, true);
+    if (!grid->EditorMode()) Key(VK_F2);
     ASSERT_TRUE(grid->InplaceEditor()->Visible());
     const TRect cell = grid->CellRect(grid->Col(), grid->Row());
     const TRect box = grid->InplaceEditor()->BoundsRect();
@@ -302,32 +300,23 @@ TEST_F(GridMessagesTest, ARightToLeftEditorFollowsItsCellWhenTheVerticalBarGoes)
 TEST_F(GridMessagesTest, AMoveBetweenTwoRecordsLeavesThePostedTextWithItsRecord) {
   while (ds->RecordCount() > 2) ds->Delete();
   Bind();
-  auto o = grid->Options();
-  o.Include(gdoEditing);
-  grid->SetOptions(o);
-  grid->SetFocus();
-  win::PumpMessages();
-  auto key = [](UINT Vk) {
-    win::InjectKey(WM_KEYDOWN, Vk);
-    win::InjectKey(WM_KEYUP, Vk);
-    win::PumpMessages();
-  };
+  StartEditing();
   ds->First();
   const int first = ds->FieldByName("ID")->AsInteger();
   ds->Last();
   const int second = ds->FieldByName("ID")->AsInteger();
   const std::string secondName = ds->FieldByName("Name")->AsString();
   ds->First();
-  key(VK_RIGHT);  // ID -> Name
+  Key(VK_RIGHT);  // ID -> Name
   win::InjectChar("Q");
   win::PumpMessages();
-  key(VK_DOWN);
+  Key(VK_DOWN);
   ASSERT_EQ(ds->FieldByName("ID")->AsInteger(), second);
   EXPECT_EQ(ds->Lookup("ID", Variant(first), "Name").AsString(), "Q");
   if (grid->EditorMode() && grid->InplaceEditor()->Visible()) {
     EXPECT_EQ(grid->InplaceEditor()->Text(), secondName);
   }
-  key(VK_UP);
+  Key(VK_UP);
   EXPECT_EQ(ds->Lookup("ID", Variant(second), "Name").AsString(), secondName);
   EXPECT_EQ(ds->Lookup("ID", Variant(first), "Name").AsString(), "Q");
 }
