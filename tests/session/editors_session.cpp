@@ -26,7 +26,7 @@
 #include "platform/win/clock.h"
 #include "platform/win/dialogs.h"
 #include "platform/win/testing.h"
-#include "tests/session/session_input.h"
+#include "tests/session/form_session.h"
 
 namespace session {
 
@@ -39,15 +39,7 @@ const char* const kCityNames[] = {"Oslo", "Lima", "Quito", "Kyiv", "القاهر
 constexpr int kPeople = 40;
 constexpr int kTickMs = 100;
 
-struct TValues {
-  std::string Text[kFieldCount];
-  bool Null[kFieldCount] = {};
-  bool operator==(const TValues& O) const {
-    for (int i = 0; i < kFieldCount; ++i)
-      if (Null[i] != O.Null[i] || Text[i] != O.Text[i]) return false;
-    return true;
-  }
-};
+using TValues = TRecordValues<kFieldCount>;
 
 // The data-aware edit as an adopter places it (its descendants publish the data properties).
 class TPersonEdit : public TCustomDBEditX {
@@ -294,21 +286,13 @@ const char* const kStepNames[] = {"type",  "backspace", "arrow",  "home/end", "t
                                   "font", "drag"};
 const char* const kWords[] = {"An", "Bo", "no", "Zoë", "李", "𠀀𝒜", "😀", "שלום", "مر", "Pa", "x y"};
 
-class EditorsSession : public Session {
+class EditorsSession : public FormSession {
  public:
   explicit EditorsSession(uint64_t Seed) {
     (void)Seed;
-    win::ResetWindowManager();
-    clock_.Install();
-    clock_.Set(kStartMs);
-    dialogs_.Install();
-    win::InstallClipboardBackend(&clip_);
-    FormsUnit::Initialize();
-    DBGridXUnit::Initialize();
     ToolCtrlsXUnit::Initialize();
     CalculatorXUnit::Initialize();
-    Application->Initialize();
-    Application->OnException = [this](TObject*, const std::exception& E) { exceptions_.push_back(E.what()); };
+    StartApplication();
     form_ = new TPeopleForm(Application);
     form_->Show();
     ds_ = form_->People;
@@ -316,23 +300,12 @@ class EditorsSession : public Session {
     Pump();
     form_->Name->SetFocus();
     Pump();
-    for (int i = 0; i < ds_->RecordCount(); ++i) {
-      ds_->BeginReadAt(i);
-      TValues v = Read();
-      ds_->EndReadAt();
-      shadow_[std::stoi(v.Text[fID])] = v;
-    }
+    shadow_ = ReadAllRecords(ds_, kFields);
   }
   ~EditorsSession() override {
-    Application->OnException = nullptr;
-    Application->DestroyForms();
-    win::ResetWindowManager();
+    EndApplication();
     CalculatorXUnit::Finalize();
     ToolCtrlsXUnit::Finalize();
-    DBGridXUnit::Finalize();
-    win::InstallClipboardBackend(nullptr);
-    dialogs_.Uninstall();
-    clock_.Uninstall();
   }
 
   std::string Describe(const Step& S) const override {
@@ -423,15 +396,7 @@ class EditorsSession : public Session {
       case esResize:
         form_->SetBounds(form_->Left(), form_->Top(), 300 + static_cast<int>(S.A % 400), 300 + static_cast<int>(S.B % 300));
         break;
-      case esTimers: {
-        int ms = 100 + static_cast<int>(S.A % 2900);
-        int before = form_->Ticks;
-        Advance(static_cast<uint64_t>(ms));
-        int got = form_->Ticks - before;
-        if (got < ms / kTickMs - 1)
-          failures_.push_back("the form's timer ticked " + std::to_string(got) + " times in " + std::to_string(ms) + " ms");
-        break;
-      }
+      case esTimers: AdvanceTimers(S.A, form_->Ticks, kTickMs); break;
       case esFont: form_->Font()->SetSize(7 + static_cast<int>(S.A % 9)); break;
       case esDrag: {
         TWinControl* c = Controls()[S.A % Controls().size()];
@@ -483,25 +448,13 @@ class EditorsSession : public Session {
 
   std::string Check(const Step& S) override {
     (void)S;
-    if (!failures_.empty()) return failures_.front();
-    for (const std::string& x : exceptions_)
-      // A value the field or the mask refuses is the user's error, told in a box.
-      if (x.find("is not a valid") == std::string::npos && x.find("Invalid input value") == std::string::npos)
-        return "exception reached the application: " + x;
-    lastExceptions_ = exceptions_;
-    if (std::string t = TimerStalled(clock_, form_->Ticks, kTickMs); !t.empty()) return t;
-    exceptions_.clear();
-    HWND f = GetFocus();
-    if (f && !IsWindowVisible(f)) {
-      TWinControl* c = TWinControl::FindControl(f);
-      return "a hidden window holds the focus (" + (c ? c->ClassName() : std::string("?")) + ")";
-    }
-    // Pop-ups lie on the screen.
+    // A value the field or the mask refuses is the user's error, told in a box.
+    auto excused = [](const std::string& X) {
+      return X.find("is not a valid") != std::string::npos || X.find("Invalid input value") != std::string::npos;
+    };
+    if (std::string c = CheckCommon(excused, form_->Ticks, kTickMs); !c.empty()) return c;
     if (TWinControl* list = OpenList()) {
-      RECT r{};
-      GetWindowRect(list->Handle(), &r);
-      int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-      if (r.left < 0 || r.top < 0 || r.right > sw || r.bottom > sh) return "a pop-up lies off the screen";
+      if (std::string o = CheckOnScreen(list); !o.empty()) return o;
     }
     // Typed text not yet posted is still in the record being edited.
     std::pair<int, int> cell = CurrentCell();
@@ -535,11 +488,6 @@ class EditorsSession : public Session {
   }
 
  private:
-  void Advance(uint64_t Ms) { session::Advance(clock_, Ms); }
-  void Press(UINT Vk, bool Ctrl = false, bool Shift = false) {
-    input_.Key(Vk, Ctrl, Shift);
-    Pump();
-  }
   void ClickAt(TPoint P) {
     BeforePress(P);
     input_.Click(P);
@@ -629,15 +577,7 @@ class EditorsSession : public Session {
                                           : nullptr;
     return own && own->HandleAllocated() && IsWindowVisible(own->Handle());
   }
-  TValues Read() {
-    TValues v;
-    for (int i = 0; i < kFieldCount; ++i) {
-      TField* f = ds_->FieldByName(kFields[i]);
-      v.Null[i] = f->IsNull();
-      v.Text[i] = v.Null[i] ? std::string() : f->AsString();
-    }
-    return v;
-  }
+  TValues Read() { return ReadRecord(ds_, kFields); }
   // The current record's value as its control shows it.
   std::string FieldText(int I) {
     TField* f = ds_->FieldByName(kFields[I]);
@@ -671,13 +611,6 @@ class EditorsSession : public Session {
   void MarkTouched() {
     std::pair<int, int> c = CurrentCell();
     if (c.first > 0 && c.second > 0) touched_.insert(c);
-  }
-  static void Chain(TDataSetNotifyEvent& Event, TDataSetNotifyEvent Mine) {
-    TDataSetNotifyEvent before = Event;
-    Event = [before, Mine](TDataSet* D) {
-      Mine(D);
-      if (before) before(D);
-    };
   }
   void Hook() {
     Chain(ds_->BeforePost, [this](TDataSet*) {
@@ -721,10 +654,6 @@ class EditorsSession : public Session {
     Chain(ds_->BeforeDelete, [this](TDataSet*) { failures_.push_back("a record was deleted"); });
     Chain(ds_->BeforeInsert, [this](TDataSet*) { failures_.push_back("a record was inserted"); });
   }
-  void Forget(int Id) {
-    for (auto it = pending_.begin(); it != pending_.end();) it = it->first.first == Id ? pending_.erase(it) : std::next(it);
-    for (auto it = touched_.begin(); it != touched_.end();) it = it->first == Id ? touched_.erase(it) : std::next(it);
-  }
   void Type(const Step& S) {
     int fi = -1;
     FocusedControl(&fi);
@@ -754,19 +683,12 @@ class EditorsSession : public Session {
     Pump();
   }
 
-  win::FakeClock clock_;
-  win::ScriptedDialogs dialogs_;
-  win::MemoryClipboard clip_;
-  Input input_;
   TPeopleForm* form_ = nullptr;
   TMemDataSet* ds_ = nullptr;
   bool cancelAllowed_ = false;
   int postingId_ = 0;
   TValues posting_;
   std::map<int, TValues> shadow_;
-  std::map<std::pair<int, int>, std::string> pending_;
-  std::set<std::pair<int, int>> touched_;
-  std::vector<std::string> failures_, exceptions_, lastExceptions_;
 };
 
 }  // namespace

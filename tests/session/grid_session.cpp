@@ -28,7 +28,7 @@
 #include "platform/win/dialogs.h"
 #include "platform/win/scrollbars.h"
 #include "platform/win/testing.h"
-#include "tests/session/session_input.h"
+#include "tests/session/form_session.h"
 
 namespace session {
 
@@ -43,15 +43,7 @@ const char* const kCities[] = {"Oslo", "Lima", "Xi'an", "Quito", "Kyiv", "الق
 constexpr int kRecords = 300;
 constexpr int kTickMs = 100;
 
-struct TValues {
-  std::string Text[kFieldCount];
-  bool Null[kFieldCount] = {};
-  bool operator==(const TValues& O) const {
-    for (int i = 0; i < kFieldCount; ++i)
-      if (Null[i] != O.Null[i] || Text[i] != O.Text[i]) return false;
-    return true;
-  }
-};
+using TValues = TRecordValues<kFieldCount>;
 
 // The form an adopter would make.
 class TOrdersForm : public TForm {
@@ -213,19 +205,11 @@ const char* const kStepNames[] = {"type",  "backspace", "arrow",   "page",     "
 
 const char* const kWords[] = {"Ann", "Zoë", "李明", "𠀀𝒜", "😀x", "שלום", "مرحبا", "a b", "Q", "Lisbon", "ß"};
 
-class GridSession : public Session {
+class GridSession : public FormSession {
  public:
   explicit GridSession(uint64_t Seed) {
-    win::ResetWindowManager();
-    clock_.Install();
-    clock_.Set(kStartMs);
-    dialogs_.Install();
-    win::InstallClipboardBackend(&clip_);
-    FormsUnit::Initialize();
-    DBGridXUnit::Initialize();
     DBGridXClipboard::Initialize();
-    Application->Initialize();
-    Application->OnException = [this](TObject*, const std::exception& E) { exceptions_.push_back(E.what()); };
+    StartApplication();
     rtl_ = (Seed % 4) == 1;
     bar_ = (Seed % 3) == 2;
     form_ = new TOrdersForm(Application, rtl_, bar_);
@@ -237,22 +221,11 @@ class GridSession : public Session {
     grid_->SetFocus();
     Pump();
     ds_->First();
-    for (int i = 0; i < ds_->RecordCount(); ++i) {
-      ds_->BeginReadAt(i);
-      TValues v = Read();
-      ds_->EndReadAt();
-      shadow_[std::stoi(v.Text[fID])] = v;
-    }
+    shadow_ = ReadAllRecords(ds_, kFields);
   }
   ~GridSession() override {
-    Application->OnException = nullptr;
-    Application->DestroyForms();
-    win::ResetWindowManager();
+    EndApplication();
     DBGridXClipboard::Finalize();
-    DBGridXUnit::Finalize();
-    win::InstallClipboardBackend(nullptr);
-    dialogs_.Uninstall();
-    clock_.Uninstall();
   }
 
   std::string Describe(const Step& S) const override {
@@ -363,15 +336,7 @@ class GridSession : public Session {
         cancelAllowed_ = true;
         ClickButton(form_->Cancel);
         break;
-      case gsTimers: {
-        int ms = 100 + static_cast<int>(S.A % 2900);
-        int before = form_->Ticks;
-        Advance(static_cast<uint64_t>(ms));
-        int got = form_->Ticks - before;
-        if (got < ms / kTickMs - 1)
-          failures_.push_back("the form's timer ticked " + std::to_string(got) + " times in " + std::to_string(ms) + " ms");
-        break;
-      }
+      case gsTimers: AdvanceTimers(S.A, form_->Ticks, kTickMs); break;
       case gsDragCells: DragCells(S); break;
       case gsDragScroll: DragScroll(S); break;
       default: break;
@@ -453,26 +418,16 @@ class GridSession : public Session {
 
   std::string Check(const Step& S) override {
     (void)S;
-    if (!failures_.empty()) return failures_.front();
-    for (const std::string& x : exceptions_) {
-      // A value the field cannot take is the user's error, told in a box; so is a filter text the
-      // parser cannot read, while a filter cell is edited. Anything else is ours.
-      if (x.find("is not a valid") == std::string::npos && !FilterSyntaxError(x))
-        return "exception reached the application: " + x;
-    }
     // A title click moves its sort mark before the rows are sorted; when sorting raises (the edited
     // record cannot be posted) the marks stay ahead of the order until a later sort goes through.
     bool sortTried = MarksText() != marksBefore_ || sortPendingBefore_;
     if (sortTried && !grid_->SortMarkAdding()) sortRefused_ = !exceptions_.empty();
-    lastExceptions_ = exceptions_;
-    if (std::string t = TimerStalled(clock_, form_->Ticks, kTickMs); !t.empty()) return t;
-    exceptions_.clear();
-    // The focus is in a control that can be seen.
-    HWND f = GetFocus();
-    if (f && !IsWindowVisible(f)) {
-      TWinControl* c = TWinControl::FindControl(f);
-      return "a hidden window holds the focus (" + (c ? c->ClassName() : std::string("?")) + ")";
-    }
+    // A value the field cannot take is the user's error, told in a box; so is a filter text the
+    // parser cannot read, while a filter cell is edited. Anything else is ours.
+    auto excused = [this](const std::string& X) {
+      return X.find("is not a valid") != std::string::npos || FilterSyntaxError(X);
+    };
+    if (std::string c = CheckCommon(excused, form_->Ticks, kTickMs); !c.empty()) return c;
     // The grid's current row shows the data set's current record.
     bool browsing = ds_->State() == dsBrowse;
     if (!ds_->IsEmpty() && !grid_->FilterEditing()) {
@@ -521,10 +476,7 @@ class GridSession : public Session {
     }
     // Pop-ups lie on the screen.
     if (e && e->EditVisible() && e->ListShown() && e->DropDownControl() && e->DropDownControl()->Visible()) {
-      RECT r{};
-      GetWindowRect(e->DropDownControl()->Handle(), &r);
-      int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-      if (r.left < 0 || r.top < 0 || r.right > sw || r.bottom > sh) return "a pop-up lies off the screen";
+      if (std::string o = CheckOnScreen(e->DropDownControl()); !o.empty()) return o;
     }
     if (browsing) {
       std::string s = CheckData();
@@ -535,11 +487,6 @@ class GridSession : public Session {
 
  private:
   // ---- input
-  void Advance(uint64_t Ms) { session::Advance(clock_, Ms); }
-  void Press(UINT Vk, bool Ctrl = false, bool Shift = false) {
-    input_.Key(Vk, Ctrl, Shift);
-    Pump();
-  }
   void AltDown() {
     input_.AltKey(VK_DOWN);
     Pump();
@@ -579,15 +526,7 @@ class GridSession : public Session {
     int dc = grid_->GetSelectedIndex();
     return dc >= 0 && dc < grid_->Columns()->Count() ? grid_->Columns()->Items(dc) : nullptr;
   }
-  TValues Read() {
-    TValues v;
-    for (int i = 0; i < kFieldCount; ++i) {
-      TField* f = ds_->FieldByName(kFields[i]);
-      v.Null[i] = f->IsNull();
-      v.Text[i] = v.Null[i] ? std::string() : f->AsString();
-    }
-    return v;
-  }
+  TValues Read() { return ReadRecord(ds_, kFields); }
   // The current record's value of a field as the user would type it (the lookup column's shown text).
   std::string FieldText(int I) {
     if (I == fKindID) return ds_->FieldByName("Kind")->AsString();
@@ -660,14 +599,6 @@ class GridSession : public Session {
   }
 
   // ---- the data set's events: the shadow copy changes only through posts
-  // The tester listens beside the handlers already there (the grid's sum list hooks the same events).
-  static void Chain(TDataSetNotifyEvent& Event, TDataSetNotifyEvent Mine) {
-    TDataSetNotifyEvent before = Event;
-    Event = [before, Mine](TDataSet* D) {
-      Mine(D);
-      if (before) before(D);
-    };
-  }
   void Hook() {
     Chain(ds_->AfterInsert, [this](TDataSet*) { base_[CurrentID()] = Read(); });
     Chain(ds_->BeforePost, [this](TDataSet*) {
@@ -731,10 +662,6 @@ class GridSession : public Session {
       shadow_.erase(deleting_);
       Forget(deleting_);
     });
-  }
-  void Forget(int Id) {
-    for (auto it = pending_.begin(); it != pending_.end();) it = it->first.first == Id ? pending_.erase(it) : std::next(it);
-    for (auto it = touched_.begin(); it != touched_.end();) it = it->first == Id ? touched_.erase(it) : std::next(it);
   }
 
   // ---- checks over the whole data set, in browse state
@@ -1108,10 +1035,6 @@ class GridSession : public Session {
     Press(VK_RETURN);
   }
 
-  win::FakeClock clock_;
-  win::ScriptedDialogs dialogs_;
-  win::MemoryClipboard clip_;
-  Input input_;
   TOrdersForm* form_ = nullptr;
   TMemDataSet* ds_ = nullptr;
   TDBGridX* grid_ = nullptr;
@@ -1135,9 +1058,6 @@ class GridSession : public Session {
   int deleting_ = 0, postingId_ = 0;
   TValues posting_;
   std::map<int, TValues> shadow_, base_;
-  std::map<std::pair<int, int>, std::string> pending_;
-  std::set<std::pair<int, int>> touched_;
-  std::vector<std::string> failures_, exceptions_, lastExceptions_;
   std::string events_;
 
   static std::string RectText(const TRect& R) {

@@ -1,0 +1,157 @@
+#pragma once
+// What the sessions of the two forms share: the stand-ins a form runs with here (a fake clock, scripted
+// message boxes, a clipboard in memory), the application's start and end, keys sent through the queue,
+// the shadow copy's records and the bookkeeping of typed text, and the checks that hold on any form.
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "datagrid/DBGridXUnit.h"
+#include "platform/data/db.h"
+#include "platform/data/memdataset.h"
+#include "platform/forms/forms.h"
+#include "platform/win/clipboard.h"
+#include "platform/win/clock.h"
+#include "platform/win/dialogs.h"
+#include "tests/session/session_driver.h"
+#include "tests/session/session_input.h"
+
+namespace session {
+
+// A record's values as text (empty for null), in the order of a session's field list.
+template <int N>
+struct TRecordValues {
+  std::string Text[N];
+  bool Null[N] = {};
+  bool operator==(const TRecordValues&) const = default;
+};
+
+// The current record of D, field I read from the field named Names[I].
+template <int N>
+TRecordValues<N> ReadRecord(TDataSet* D, const char* const (&Names)[N]) {
+  TRecordValues<N> v;
+  for (int i = 0; i < N; ++i) {
+    TField* f = D->FieldByName(Names[i]);
+    v.Null[i] = f->IsNull();
+    v.Text[i] = v.Null[i] ? std::string() : f->AsString();
+  }
+  return v;
+}
+
+// Every record of D by its first field (an integer key), as the shadow copy starts.
+template <int N>
+std::map<int, TRecordValues<N>> ReadAllRecords(TMemDataSet* D, const char* const (&Names)[N]) {
+  std::map<int, TRecordValues<N>> all;
+  for (int i = 0; i < D->RecordCount(); ++i) {
+    D->BeginReadAt(i);
+    TRecordValues<N> v = ReadRecord(D, Names);
+    D->EndReadAt();
+    all[std::stoi(v.Text[0])] = v;
+  }
+  return all;
+}
+
+class FormSession : public Session {
+ protected:
+  // The stand-ins installed and the units every form needs started; a form's own units start next,
+  // then StartApplication.
+  FormSession() {
+    win::ResetWindowManager();
+    clock_.Install();
+    clock_.Set(kStartMs);
+    dialogs_.Install();
+    win::InstallClipboardBackend(&clip_);
+    FormsUnit::Initialize();
+    DBGridXUnit::Initialize();
+  }
+  ~FormSession() override {
+    DBGridXUnit::Finalize();
+    win::InstallClipboardBackend(nullptr);
+    dialogs_.Uninstall();
+    clock_.Uninstall();
+  }
+  // Exceptions that reach the application are noted for the checks, as its message box would show them.
+  void StartApplication() {
+    Application->Initialize();
+    Application->OnException = [this](TObject*, const std::exception& E) { exceptions_.push_back(E.what()); };
+  }
+  // The forms gone and the window manager reset, before a form's own units end.
+  static void EndApplication() {
+    Application->OnException = nullptr;
+    Application->DestroyForms();
+    win::ResetWindowManager();
+  }
+
+  void Advance(uint64_t Ms) { session::Advance(clock_, Ms); }
+  // The clock moved on by 100 ms to 3 s, as A picks: the form's timer (ticking every TickMs, counted in
+  // Ticks) ticks on the way.
+  void AdvanceTimers(uint32_t A, const int& Ticks, int TickMs) {
+    int ms = 100 + static_cast<int>(A % 2900);
+    int before = Ticks;
+    Advance(static_cast<uint64_t>(ms));
+    int got = Ticks - before;
+    if (got < ms / TickMs - 1)
+      failures_.push_back("the form's timer ticked " + std::to_string(got) + " times in " + std::to_string(ms) + " ms");
+  }
+  void Press(UINT Vk, bool Ctrl = false, bool Shift = false) {
+    input_.Key(Vk, Ctrl, Shift);
+    Pump();
+  }
+
+  // The tester listens beside the handlers already there (a grid's sum list hooks the same events).
+  static void Chain(TDataSetNotifyEvent& Event, TDataSetNotifyEvent Mine) {
+    TDataSetNotifyEvent before = Event;
+    Event = [before, Mine](TDataSet* D) {
+      Mine(D);
+      if (before) before(D);
+    };
+  }
+  // A record posted, cancelled or deleted holds no typed text any more.
+  void Forget(int Id) {
+    for (auto it = pending_.begin(); it != pending_.end();) it = it->first.first == Id ? pending_.erase(it) : std::next(it);
+    for (auto it = touched_.begin(); it != touched_.end();) it = it->first == Id ? touched_.erase(it) : std::next(it);
+  }
+
+  // What holds on any form after a step: nothing went wrong during it, no exception reached the
+  // application but those Excused (the user's errors, told in a box), the form's timer kept ticking, and
+  // the focus is in a window that can be seen. Empty when all holds; the step's exceptions are kept in
+  // lastExceptions_ for the trace.
+  std::string CheckCommon(const std::function<bool(const std::string&)>& Excused, int Ticks, int TickMs) {
+    if (!failures_.empty()) return failures_.front();
+    for (const std::string& x : exceptions_)
+      if (!Excused(x)) return "exception reached the application: " + x;
+    lastExceptions_ = exceptions_;
+    exceptions_.clear();
+    if (std::string t = TimerStalled(clock_, Ticks, TickMs); !t.empty()) return t;
+    HWND f = GetFocus();
+    if (f && !IsWindowVisible(f)) {
+      TWinControl* c = TWinControl::FindControl(f);
+      return "a hidden window holds the focus (" + (c ? c->ClassName() : std::string("?")) + ")";
+    }
+    return std::string();
+  }
+  // A shown pop-up lies on the screen.
+  static std::string CheckOnScreen(TWinControl* Popup) {
+    RECT r{};
+    GetWindowRect(Popup->Handle(), &r);
+    int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    if (r.left < 0 || r.top < 0 || r.right > sw || r.bottom > sh) return "a pop-up lies off the screen";
+    return std::string();
+  }
+
+  win::FakeClock clock_;
+  win::ScriptedDialogs dialogs_;
+  win::MemoryClipboard clip_;
+  Input input_;
+  // Text typed into a record's field (record ID, field index) and not yet posted or thrown away, and
+  // the cells whose value a step chose rather than typed.
+  std::map<std::pair<int, int>, std::string> pending_;
+  std::set<std::pair<int, int>> touched_;
+  std::vector<std::string> failures_, exceptions_, lastExceptions_;
+};
+
+}  // namespace session
