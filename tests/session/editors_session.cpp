@@ -262,6 +262,12 @@ class TPeopleForm : public TForm {
     Ticker->SetInterval(kTickMs);
     Ticker->OnTimer = [this](TObject*) { ++Ticks; };
     Ticker->SetEnabled(true);
+    // A slower timer beside it, as programs have (a status line's clock, say): a wait that skipped a
+    // due tick of the first would run on to this one's.
+    Slower = new TTimer(this);
+    Slower->SetInterval(kTickMs * 5 / 2);
+    Slower->OnTimer = [this](TObject*) { ++SlowerTicks; };
+    Slower->SetEnabled(true);
   }
 
   TMemDataSet* Cities = nullptr;
@@ -277,13 +283,14 @@ class TPeopleForm : public TForm {
   TValuePopupEdit* Born = nullptr;
   TButton *Prior = nullptr, *Next = nullptr, *Save = nullptr, *Cancel = nullptr;
   TTimer* Ticker = nullptr;
-  int Ticks = 0;
+  TTimer* Slower = nullptr;
+  int Ticks = 0, SlowerTicks = 0;
 };
 
 const char* const kStepNames[] = {"type",  "backspace", "arrow",  "home/end", "tab",          "Enter",
                                   "Esc",   "Alt+Down",  "Ctrl+C", "Ctrl+V",   "click control", "click button",
                                   "click in list", "wheel", "prior/next", "Save", "Cancel", "resize", "timers",
-                                  "font", "drag"};
+                                  "font", "drag", "idle"};
 const char* const kWords[] = {"An", "Bo", "no", "Zoë", "李", "𠀀𝒜", "😀", "שלום", "مر", "Pa", "x y"};
 
 class EditorsSession : public FormSession {
@@ -415,6 +422,7 @@ class EditorsSession : public FormSession {
         Pump();
         break;
       }
+      case esIdle: RunIdle(S.A, S.B, form_->Ticks, kTickMs); break;
       default: break;
     }
     Advance(40);
@@ -698,7 +706,7 @@ std::vector<KindWeight> EditorsWeights() {
           {esEnter, 5},        {esEsc, 6},       {esAltDown, 5},   {esCopy, 2},     {esPaste, 2},
           {esClickControl, 8}, {esClickButton, 6}, {esClickList, 6}, {esWheel, 3},  {esNavigate, 5},
           {esSave, 3},         {esCancel, 2},    {esResize, 1},    {esTimers, 3},  {esFont, 1},
-          {esDrag, 3}};
+          {esDrag, 3},         {esIdle, 2}};
 }
 
 std::unique_ptr<Session> MakeEditorsSession(uint64_t Seed) { return std::make_unique<EditorsSession>(Seed); }

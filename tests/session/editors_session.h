@@ -33,6 +33,7 @@ enum EditorsStepKind {
   esTimers,
   esFont,          // the form's font size
   esDrag,          // a press in a control dragged along it (or past its end), held while the clock moves on
+  esIdle,          // the program's own loop idle a while, doing an adopter's idle work
   esKindCount
 };
 

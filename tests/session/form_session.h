@@ -97,6 +97,24 @@ class FormSession : public Session {
     if (got < ms / TickMs - 1)
       failures_.push_back("the form's timer ticked " + std::to_string(got) + " times in " + std::to_string(ms) + " ms");
   }
+  // The program's own loop runs with nothing to do for 100 ms to 1.5 s (A picks), as a user pauses: each
+  // idle turn does an adopter's idle work of a few milliseconds (B picks), so that timers fall due during
+  // it (up to 24 ms), and then the loop waits for what comes next. The form's timer ticks on the way.
+  void RunIdle(uint32_t A, uint32_t B, const int& Ticks, int TickMs) {
+    const uint64_t start = clock_.NowMs(), until = start + 100 + A % 1400, work = 1 + B % 24;
+    const int before = Ticks;
+    Application->OnIdle = [this, work](TObject*, bool& Done) {
+      clock_.Advance(work);
+      Done = true;
+    };
+    for (int turns = 0; clock_.NowMs() < until && turns < 100000; ++turns) Application->HandleMessage();
+    Application->OnIdle = nullptr;
+    const uint64_t ms = clock_.NowMs() - start;
+    const int got = Ticks - before;
+    if (got + 1 < static_cast<int>(ms / static_cast<uint64_t>(TickMs)))
+      failures_.push_back("the form's timer ticked " + std::to_string(got) + " times in " + std::to_string(ms) +
+                          " ms of the program's idle loop");
+  }
   void Press(UINT Vk, bool Ctrl = false, bool Shift = false) {
     input_.Key(Vk, Ctrl, Shift);
     Pump();

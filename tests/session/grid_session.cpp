@@ -178,6 +178,12 @@ class TOrdersForm : public TForm {
     Ticker->SetInterval(kTickMs);
     Ticker->OnTimer = [this](TObject*) { ++Ticks; };
     Ticker->SetEnabled(true);
+    // A slower timer beside it, as programs have (a status line's clock, say): a wait that skipped a
+    // due tick of the first would run on to this one's.
+    Slower = new TTimer(this);
+    Slower->SetInterval(kTickMs * 5 / 2);
+    Slower->OnTimer = [this](TObject*) { ++SlowerTicks; };
+    Slower->SetEnabled(true);
   }
 
   struct TAppliedCondition {
@@ -192,7 +198,8 @@ class TOrdersForm : public TForm {
   TButton* Cancel = nullptr;
   TScrollBar* Bar = nullptr;
   TTimer* Ticker = nullptr;
-  int Ticks = 0;
+  TTimer* Slower = nullptr;
+  int Ticks = 0, SlowerTicks = 0;
   int NextID = 1;
   std::vector<TAppliedCondition> Applied;
 };
@@ -201,7 +208,7 @@ const char* const kStepNames[] = {"type",  "backspace", "arrow",   "page",     "
                                   "Enter", "Esc",       "Ins",     "Ctrl+Del", "Ctrl+C",   "Ctrl+V",   "Alt+Down",
                                   "click cell", "click title", "size column", "move column", "click indicator",
                                   "scroll bar", "click in list", "wheel", "resize", "font", "filter", "Save",
-                                  "Cancel", "timers", "drag cells", "drag scroll bar"};
+                                  "Cancel", "timers", "drag cells", "drag scroll bar", "idle"};
 
 const char* const kWords[] = {"Ann", "Zoë", "李明", "𠀀𝒜", "😀x", "שלום", "مرحبا", "a b", "Q", "Lisbon", "ß"};
 
@@ -339,6 +346,7 @@ class GridSession : public FormSession {
       case gsTimers: AdvanceTimers(S.A, form_->Ticks, kTickMs); break;
       case gsDragCells: DragCells(S); break;
       case gsDragScroll: DragScroll(S); break;
+      case gsIdle: RunIdle(S.A, S.B, form_->Ticks, kTickMs); break;
       default: break;
     }
     Advance(40);  // a user's pace between steps; timers due meanwhile fire
@@ -1081,7 +1089,8 @@ std::vector<KindWeight> GridWeights() {
           {gsDelete, 2},     {gsCopy, 2},       {gsPaste, 2},       {gsAltDown, 5},     {gsClickCell, 10},
           {gsClickTitle, 3}, {gsSizeColumn, 2}, {gsMoveColumn, 2},  {gsClickIndicator, 2}, {gsScrollBar, 3},
           {gsClickList, 6},  {gsWheel, 3},      {gsResize, 2},      {gsFont, 1},        {gsFilter, 3},
-          {gsSave, 3},       {gsCancel, 2},     {gsTimers, 3},      {gsDragCells, 3},   {gsDragScroll, 3}};
+          {gsSave, 3},       {gsCancel, 2},     {gsTimers, 3},      {gsDragCells, 3},   {gsDragScroll, 3},
+          {gsIdle, 2}};
 }
 
 std::unique_ptr<Session> MakeGridSession(uint64_t Seed) { return std::make_unique<GridSession>(Seed); }

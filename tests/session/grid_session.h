@@ -43,6 +43,7 @@ enum GridStepKind {
   gsTimers,      // the clock moved on by up to three seconds
   gsDragCells,   // a press on a cell dragged to another or past an edge, held while the clock moves on
   gsDragScroll,  // a scroll bar's thumb dragged, or an arrow or the track held while the clock moves on
+  gsIdle,        // the program's own loop idle a while, doing an adopter's idle work
   gsKindCount
 };
 
