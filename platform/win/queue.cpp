@@ -239,7 +239,12 @@ static bool TakeTimer(MSG* out, HWND hwnd, UINT min, UINT max, bool remove) {
     if (t.due <= now && MatchesWindow(hwnd, t.hwnd) && (!best || t.due < best->due)) best = &t;
   if (!best) return false;
   MSG m = MakeMsg(best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc));
-  if (remove) best->due = now + best->interval;
+  if (remove) {
+    // The next tick keeps the timer's own beat, whenever this one is taken: a tick taken late does not
+    // push every later one back. Beats missed meanwhile are one tick, as the window system gives them.
+    best->due += best->interval;
+    if (best->due <= now) best->due += (now - best->due) / best->interval * best->interval + best->interval;
+  }
   if (out) *out = m;
   return true;
 }

@@ -91,6 +91,32 @@ TEST_F(WinTest, TimersFireAtTheirIntervalsUntilKilled) {
   EXPECT_EQ(fired.size(), 2u);
 }
 
+// A tick taken late (the program busy when it fell due) keeps the timer's beat: the next one comes at
+// the next multiple of the interval, not an interval after the late one. Beats missed while the
+// program was busy come as one tick.
+TEST_F(WinTest, ATickTakenLateKeepsTheTimersBeat) {
+  HWND h = Top(0, 0, 50, 50, WS_OVERLAPPEDWINDOW);
+  const DWORD start = GetTickCount();
+  std::vector<DWORD> fired;
+  rec().hooks[{h, WM_TIMER}] = [&](HWND, UINT, WPARAM, LPARAM) -> LRESULT {
+    fired.push_back(GetTickCount() - start);
+    return 0;
+  };
+  SetTimer(h, 1, 100, nullptr);
+  MSG m;
+  auto busyThenTake = [&](std::uint64_t Busy) {
+    clock_.Advance(Busy);  // the program is busy across the due time, then gets its messages
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  };
+  busyThenTake(130);  // due at 100, taken at 130
+  busyThenTake(90);   // 220: due at 200, taken late again
+  busyThenTake(70);   // 290: nothing due (the beat is at 300)
+  busyThenTake(20);   // 310
+  busyThenTake(340);  // 650: the beats of 400, 500 and 600 missed: one tick
+  win::AdvanceAndPump(clock_, 200);  // to 850: on the beat again at 700 and 800
+  EXPECT_EQ(fired, (std::vector<DWORD>{130, 220, 310, 650, 700, 800}));
+}
+
 static int g_procCalls = 0;
 static void CALLBACK_Timer(HWND, UINT msg, UINT_PTR, DWORD) {
   if (msg == WM_TIMER) ++g_procCalls;
