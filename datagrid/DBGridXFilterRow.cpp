@@ -221,6 +221,15 @@ bool TInplaceFilterEditX::WantsKey(WORD Key, TShiftState Shift) {
   return TDBLookupComboboxX::WantsKey(Key, Shift);
 }
 
+void TInplaceFilterEditX::KeyUp(WORD& Key, TShiftState Shift) {
+  WORD key = Key;
+  TDBLookupComboboxX::KeyUp(Key, Shift);
+  // A title click leaves the focus in this editor, so letting Ctrl go after Ctrl-clicking titles
+  // arrives here: the grid sorts by them then, as it does when it has the focus itself.
+  if (key == VK_CONTROL && FOwnerGrid && FOwnerGrid->SortMarkAdding() && FOwnerGrid->HandleAllocated())
+    SendMessage(FOwnerGrid->Handle(), WM_KEYUP, VK_CONTROL, 0);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Grid side
 

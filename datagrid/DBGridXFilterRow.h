@@ -134,6 +134,7 @@ class TInplaceFilterEditX : public TDBLookupComboboxX {
   void SelectAllText() override;
   RECT CalcTextRect() override;
   bool WantsKey(WORD Key, TShiftState Shift) override;
+  void KeyUp(WORD& Key, TShiftState Shift) override;
 
  private:
   TCustomDBGridX* FOwnerGrid = nullptr;

@@ -3,6 +3,7 @@
 
 #include "datagrid/DBGridXCellParams.h"
 #include "datagrid/DBGridXClipboard.h"
+#include "datagrid/DBGridXFilterRow.h"
 #include "datagrid/DBGridXUnit.h"
 #include "platform/controls/actions.h"
 #include "platform/controls/stdctrls.h"
@@ -747,6 +748,47 @@ TEST_F(GridActionsTest, ReleasingCtrlInTheCellEditorAfterCtrlClickingTitlesSorts
   win::PumpMessages();
   EXPECT_EQ(sorted, 1);
   // Ctrl pressed and let go in the editor without a title click sorts nothing.
+  win::InjectKey(WM_KEYDOWN, VK_CONTROL);
+  win::InjectKey(WM_KEYUP, VK_CONTROL);
+  win::PumpMessages();
+  EXPECT_EQ(sorted, 1);
+  DBGridXDataService->OnApplySorting = nullptr;
+}
+
+// The same with a filter cell being edited while another control has the focus: the title click
+// gives the focus to the filter editor, where Ctrl is let go, and the grid sorts then.
+TEST_F(GridActionsTest, ReleasingCtrlInTheFilterEditorAfterCtrlClickingTitlesSortsOnce) {
+  int sorted = 0;
+  DBGridXDataService->OnApplySorting = [&sorted](TCustomDBGridX*) { ++sorted; };
+  grid->SetOptionsX(grid->OptionsX() + TGridXExtOptions{gxoAutoSortMarking, gxoMultiSortMarking});
+  for (int i = 0; i < 6; ++i) Col(i)->Title()->SetTitleButton(true);
+  grid->STFilter()->SetVisible(true);
+  Focus();
+  auto click = [&](int DataCol, int Row, WPARAM Keys) {
+    TRect r = grid->CellRect(grid->DataToRawColumn(DataCol), Row);
+    TPoint s = grid->ClientToScreen(TPoint(r.Left + 5, r.Top + 5));
+    win::InjectMouse(s.X, s.Y, WM_LBUTTONDOWN, MK_LBUTTON | Keys);
+    win::InjectMouse(s.X, s.Y, WM_LBUTTONUP, Keys);
+    win::PumpMessages();
+  };
+  click(1, grid->FilterGridRow(), 0);
+  ASSERT_TRUE(grid->FilterEditing());
+  auto* other = new TGridHostX(owner.get());
+  other->SetBounds(700, 50, 50, 50);
+  other->HandleNeeded();
+  other->SetFocus();
+  win::PumpMessages();
+  win::InjectKey(WM_KEYDOWN, VK_CONTROL);
+  win::PumpMessages();
+  click(2, 0, MK_CONTROL);
+  ASSERT_TRUE(grid->FilterEditing());
+  ASSERT_TRUE(grid->FilterEditor()->Focused());
+  EXPECT_EQ(sorted, 0);
+  win::InjectKey(WM_KEYUP, VK_CONTROL);
+  win::PumpMessages();
+  EXPECT_EQ(sorted, 1);
+  EXPECT_FALSE(grid->SortMarkAdding());
+  // Ctrl pressed and let go in the filter editor without a title click sorts nothing.
   win::InjectKey(WM_KEYDOWN, VK_CONTROL);
   win::InjectKey(WM_KEYUP, VK_CONTROL);
   win::PumpMessages();

@@ -246,7 +246,7 @@ class GridSession : public FormSession {
     std::pair<int, int> c = CurrentCell();
     std::string s = "record " + std::to_string(c.first) + " " + (c.second >= 0 ? kFields[c.second] : "-") +
                     " state " + std::to_string(static_cast<int>(ds_->State())) + " row " + std::to_string(grid_->Row()) +
-                    " col " + std::to_string(grid_->Col());
+                    " col " + std::to_string(grid_->Col()) + " of " + std::to_string(ds_->RecordCount());
     if (e && e->EditVisible())
       s += " editor \"" + e->Text() + "\"" + (e->Modified() ? " modified" : "") + (e->ListShown() ? " list" : "");
     if (grid_->FilterEditing()) s += " filter-editing";

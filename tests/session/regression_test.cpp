@@ -279,6 +279,12 @@ const Found kGridFound[] = {
          {2, 3299467156u, 1062395380u, 820444153u},   // arrow
          {19, 2926119303u, 615968857u, 2077490736u},  // scroll bar
      }},
+    {"Letting Ctrl go in the filter editor after Ctrl-clicking a title sorts", 2,
+     {
+         {24, 0u, 0u, 0u},  // filter: a filter cell edited
+         {25, 0u, 0u, 0u},  // Save: the focus on the button, the filter cell still edited
+         {15, 0u, 5u, 1u},  // click title with Ctrl: the focus to the filter editor, Ctrl let go there
+     }},
 };
 
 const Found kEditorsFound[] = {
