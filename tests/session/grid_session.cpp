@@ -280,6 +280,9 @@ class GridSession : public FormSession {
     HWND focusBefore = GetFocus();
     bool gridFocusedBefore = focusBefore && ((grid_->HandleAllocated() && focusBefore == grid_->Handle()) ||
                                              (e && e->HandleAllocated() && focusBefore == e->Handle()));
+    HWND editorWindowBefore = e && e->HandleAllocated() ? e->Handle() : nullptr;
+    bool dropWasList = listWasOpen && e->DropDownControl() &&
+                       (e->DropDownControl() == e->PickListControl() || e->DropDownControl() == e->LookupList());
     int widthBefore = form_->Width(), heightBefore = form_->Height();
     MarkTouched();
     switch (S.Kind) {
@@ -370,8 +373,15 @@ class GridSession : public FormSession {
         if (held != before) pending_[cellBefore] = held;
       }
     }
-    // A step that changes no text must leave the editor's text of the same cell as it was typed.
+    // Return or Esc with a drop-down shown (the calculator aside, which takes them itself) only closes
+    // it: the key is taken whole and the editor stays open in its column (a value accepted in an empty
+    // view starts a record there).
     e = grid_->InplaceEditX();
+    if ((S.Kind == gsEnter || S.Kind == gsEsc) && listWasOpen && dropWasList && focusBefore == editorWindowBefore &&
+        !(e && e->EditVisible() && CurrentCell().second == cellBefore.second))
+      failures_.push_back(std::string(S.Kind == gsEnter ? "Return" : "Esc") +
+                          " that closed the drop-down also closed the cell editor");
+    // A step that changes no text must leave the editor's text of the same cell as it was typed.
     std::pair<int, int> cell = CurrentCell();
     // The cell editor counts while it has the focus, even when the grid still says a filter cell is edited.
     bool editorNow = e && e->EditVisible() && cell.first > 0 &&

@@ -17,10 +17,11 @@
 
 namespace {
 
+// Steps per CI seed on each form; the editors form's steps cost a tenth of the grid form's.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr uint64_t kCiSteps = 150;
+constexpr uint64_t kGridCiSteps = 150, kEditorsCiSteps = 500;
 #else
-constexpr uint64_t kCiSteps = 1500;
+constexpr uint64_t kGridCiSteps = 1500, kEditorsCiSteps = 5000;
 #endif
 // The CI seeds: each holds far beyond the CI budget in the long run (scripts/session), so a failure
 // here is a new fault, not a known one.
@@ -29,8 +30,8 @@ const std::vector<uint64_t> kEditorsSeeds = {1, 2, 3, 4, 5, 6, 7, 8};
 
 // The CI seeds, or TRESSORA_SESSION_SEEDS seeds from TRESSORA_SESSION_SEED on (the long run).
 std::string RunForm(const session::SessionMaker& Make, const std::vector<session::KindWeight>& Weights,
-                    const std::vector<uint64_t>& CiSeeds) {
-  uint64_t steps = session::EnvNumber("TRESSORA_SESSION_STEPS", kCiSteps);
+                    const std::vector<uint64_t>& CiSeeds, uint64_t CiSteps) {
+  uint64_t steps = session::EnvNumber("TRESSORA_SESSION_STEPS", CiSteps);
   uint64_t seeds = session::EnvNumber("TRESSORA_SESSION_SEEDS", 0);
   if (seeds || std::getenv("TRESSORA_SESSION_SEED")) {
     uint64_t first = session::EnvNumber("TRESSORA_SESSION_SEED", 1);
@@ -80,11 +81,11 @@ TEST(SessionTest, ReplayFromFile) {
 }
 
 TEST(SessionTest, GridFormHoldsItsInvariantsThroughRandomInput) {
-  std::string report = RunForm(session::MakeGridSession, session::GridWeights(), kGridSeeds);
+  std::string report = RunForm(session::MakeGridSession, session::GridWeights(), kGridSeeds, kGridCiSteps);
   EXPECT_TRUE(report.empty()) << report;
 }
 
 TEST(SessionTest, EditorsFormHoldsItsInvariantsThroughRandomInput) {
-  std::string report = RunForm(session::MakeEditorsSession, session::EditorsWeights(), kEditorsSeeds);
+  std::string report = RunForm(session::MakeEditorsSession, session::EditorsWeights(), kEditorsSeeds, kEditorsCiSteps);
   EXPECT_TRUE(report.empty()) << report;
 }
