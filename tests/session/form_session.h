@@ -3,6 +3,8 @@
 // message boxes, a clipboard in memory), the application's start and end, keys sent through the queue,
 // the shadow copy's records and the bookkeeping of typed text, and the checks that hold on any form.
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -14,6 +16,7 @@
 #include "platform/data/db.h"
 #include "platform/data/memdataset.h"
 #include "platform/forms/forms.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/win/clipboard.h"
 #include "platform/win/clock.h"
 #include "platform/win/dialogs.h"
@@ -53,6 +56,14 @@ std::map<int, TRecordValues<N>> ReadAllRecords(TMemDataSet* D, const char* const
     all[std::stoi(v.Text[0])] = v;
   }
   return all;
+}
+
+// Whether two texts of a float field say the same amount. The field's text (and so an editor showing it
+// again) carries 15 significant digits: a value typed with more is the same once shown.
+inline bool SameAmount(const std::string& Held, const std::string& Typed) {
+  if (Typed.empty() || Held.empty()) return false;
+  double h = StrToFloat(Held), t = StrToFloat(Typed);
+  return std::fabs(h - t) < 1e-9 + 5e-15 * std::max(std::fabs(h), std::fabs(t));
 }
 
 class FormSession : public Session {

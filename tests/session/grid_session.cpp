@@ -208,7 +208,7 @@ const char* const kStepNames[] = {"type",  "backspace", "arrow",   "page",     "
                                   "Enter", "Esc",       "Ins",     "Ctrl+Del", "Ctrl+C",   "Ctrl+V",   "Alt+Down",
                                   "click cell", "click title", "size column", "move column", "click indicator",
                                   "scroll bar", "click in list", "wheel", "resize", "font", "filter", "Save",
-                                  "Cancel", "timers", "drag cells", "drag scroll bar", "idle"};
+                                  "Cancel", "timers", "drag cells", "drag scroll bar", "idle", "filter cell"};
 
 const char* const kWords[] = {"Ann", "Zoë", "李明", "𠀀𝒜", "😀x", "שלום", "مرحبا", "a b", "Q", "Lisbon", "ß"};
 
@@ -250,6 +250,8 @@ class GridSession : public FormSession {
     if (e && e->EditVisible())
       s += " editor \"" + e->Text() + "\"" + (e->Modified() ? " modified" : "") + (e->ListShown() ? " list" : "");
     if (grid_->FilterEditing()) s += " filter-editing";
+    for (auto& a : form_->Applied)
+      if (a.Condition.Operator1 != stoNone) s += " filter(" + a.Field + ")";
     for (auto& x : lastExceptions_) s += " error box \"" + x + "\"";
     s += events_;
     events_.clear();
@@ -261,13 +263,14 @@ class GridSession : public FormSession {
   void Play(const Step& S) override {
     failures_.clear();
     kind_ = S.Kind;
-    filterBefore_ = grid_->FilterEditing() || S.Kind == gsFilter;
+    filterBefore_ = grid_->FilterEditing() || S.Kind == gsFilter || S.Kind == gsFilterCell;
     filterTextBefore_ = grid_->FilterEditing() && grid_->FilterEditor() ? Trimmed(grid_->FilterEditor()->Text()) : "";
     marksBefore_ = MarksText();
     sortPendingBefore_ = grid_->SortMarkAdding();
     cancelAllowed_ = false;
     deleteAllowed_ = false;
     pasting_ = false;
+    pressedInList_ = false;
     // What the cell editor showed before the step.
     TDBGridInplaceEdit* e = grid_->InplaceEditX();
     bool listWasOpen = e && e->EditVisible() && e->ListShown();
@@ -340,7 +343,8 @@ class GridSession : public FormSession {
         break;
       }
       case gsFont: grid_->Font()->SetSize(7 + static_cast<int>(S.A % 9)); break;
-      case gsFilter: TypeFilter(S); break;
+      case gsFilter: TypeFilter(S, true); break;
+      case gsFilterCell: TypeFilter(S, false); break;
       case gsSave: ClickButton(form_->Save); break;
       case gsCancel:
         cancelAllowed_ = true;
@@ -389,7 +393,7 @@ class GridSession : public FormSession {
     bool textStep = S.Kind == gsType || S.Kind == gsBackspace || S.Kind == gsPaste || S.Kind == gsClickList ||
                     S.Kind == gsEnter || S.Kind == gsAltDown || S.Kind == gsArrow || S.Kind == gsPage ||
                     S.Kind == gsHomeEnd || S.Kind == gsWheel || S.Kind == gsDelete || S.Kind == gsF2 ||
-                    S.Kind == gsClickCell;
+                    S.Kind == gsClickCell || pressedInList_;
     if (editorNow) {
       auto it = pending_.find(cell);
       if (it != pending_.end() && e->Text() != it->second && !textStep && !Same(cell.second, e->Text(), it->second) &&
@@ -511,6 +515,7 @@ class GridSession : public FormSession {
   }
   TPoint ScreenOf(TControl* C, int X, int Y) { return C->ClientToScreen(TPoint(X, Y)); }
   void ClickAt(TPoint P, bool Double = false) {
+    NotePress(P);
     input_.Click(P);
     Pump();
     if (Double) {
@@ -519,6 +524,16 @@ class GridSession : public FormSession {
     }
   }
   void ClickButton(TButton* B) { ClickAt(ScreenOf(B, B->Width() / 2, B->Height() / 2)); }
+  // A press meant for something under an open drop-down (the scroll bar, a cell, a button) lands in
+  // the drop-down instead: it is a use of the list, whose pick replaces what was typed.
+  void NotePress(TPoint P) {
+    TDBGridInplaceEdit* e = grid_->InplaceEditX();
+    TWinControl* list = e && e->EditVisible() && e->ListShown() ? e->DropDownControl() : nullptr;
+    if (!list || !list->HandleAllocated() || !IsWindowVisible(list->Handle())) return;
+    RECT r{};
+    GetWindowRect(list->Handle(), &r);
+    if (P.X >= r.left && P.X < r.right && P.Y >= r.top && P.Y < r.bottom) pressedInList_ = true;
+  }
 
   // ---- the form as it is now
   int CurrentID() {
@@ -586,7 +601,7 @@ class GridSession : public FormSession {
   bool Same(int I, const std::string& Held, const std::string& Typed) {
     if (Held == Typed) return true;
     try {
-      if (I == fAmount) return !Typed.empty() && !Held.empty() && std::fabs(StrToFloat(Held) - StrToFloat(Typed)) < 1e-9;
+      if (I == fAmount) return SameAmount(Held, Typed);
       if (I == fQty) return !Typed.empty() && !Held.empty() && StrToInt(Held) == StrToInt(Typed);
       if (I == fBorn) return !Typed.empty() && !Held.empty() && StrToDate(Held) == StrToDate(Typed);
     } catch (...) {
@@ -969,6 +984,7 @@ class GridSession : public FormSession {
         break;
     }
     MarkClickedBox(c, r);
+    NotePress(from);
     input_.Press(from);
     Pump();
     for (int i = 1; i <= 3; ++i) {
@@ -1009,6 +1025,7 @@ class GridSession : public FormSession {
       int at = static_cast<int>((S.A >> 2) % static_cast<uint32_t>(std::max(1, length)));
       from = look.vertical ? screen((b.left + b.right) / 2, b.top + at) : screen(b.left + at, (b.top + b.bottom) / 2);
     }
+    NotePress(from);
     input_.Press(from);
     Pump();
     TPoint to = from;
@@ -1024,7 +1041,9 @@ class GridSession : public FormSession {
     input_.Release(to);
     Pump();
   }
-  void TypeFilter(const Step& S) {
+  // A press on the filter cell of a column picked by B, the condition A picks typed there (after End
+  // when EndFirst), and Return.
+  void TypeFilter(const Step& S, bool EndFirst) {
     static const char* const conditions[][4] = {{"> 100", "< 50", ">= 20 and <= 200", ""},
                                                 {"= Ann 1", "<> Bob 2", "", ""},
                                                 {"= Oslo", "<> Lima", "= Kyiv", ""},
@@ -1046,8 +1065,18 @@ class GridSession : public FormSession {
     int which = static_cast<int>(S.A % 4);
     std::string text = dc < 9 ? conditions[dc][which] : "";
     if (!grid_->FilterEditing()) return;
-    Press(VK_END);
-    for (size_t i = 0, n = grid_->FilterEditor() ? grid_->FilterEditor()->Text().size() : 0; i < n; ++i) Press(VK_BACK);
+    const size_t n = grid_->FilterEditor() ? grid_->FilterEditor()->Text().size() : 0;
+    if (EndFirst) {
+      // End with the whole text selected moves the edit to the last filter cell, whose text is then
+      // erased from its end.
+      Press(VK_END);
+      for (size_t i = 0; i < n; ++i) Press(VK_BACK);
+    } else {
+      // The condition of the cell clicked is erased where it stands: Backspace before the caret,
+      // Delete after it.
+      for (size_t i = 0; i < n; ++i) Press(VK_BACK);
+      for (size_t i = 0; i < n; ++i) Press(VK_DELETE);
+    }
     if (!text.empty()) input_.Chars(text);
     Pump();
     Press(VK_RETURN);
@@ -1063,6 +1092,7 @@ class GridSession : public FormSession {
   std::string marksBefore_;
   bool sortPendingBefore_ = false, sortRefused_ = false;
   bool cancelAllowed_ = false, deleteAllowed_ = false, pasting_ = false;
+  bool pressedInList_ = false;  // a press of the step landed in an open drop-down
   bool awaitingRoom_ = false;  // the cell editor is kept hidden: the frozen columns fill the client width
   std::string awaitingText_;   // and the text it showed
 
@@ -1098,9 +1128,9 @@ std::vector<KindWeight> GridWeights() {
           {gsTab, 6},        {gsF2, 4},         {gsEnter, 6},       {gsEsc, 6},         {gsInsert, 2},
           {gsDelete, 2},     {gsCopy, 2},       {gsPaste, 2},       {gsAltDown, 5},     {gsClickCell, 10},
           {gsClickTitle, 3}, {gsSizeColumn, 2}, {gsMoveColumn, 2},  {gsClickIndicator, 2}, {gsScrollBar, 3},
-          {gsClickList, 6},  {gsWheel, 3},      {gsResize, 2},      {gsFont, 1},        {gsFilter, 3},
+          {gsClickList, 6},  {gsWheel, 3},      {gsResize, 2},      {gsFont, 1},        {gsFilter, 1},
           {gsSave, 3},       {gsCancel, 2},     {gsTimers, 3},      {gsDragCells, 3},   {gsDragScroll, 3},
-          {gsIdle, 2}};
+          {gsIdle, 2},       {gsFilterCell, 3}};
 }
 
 std::unique_ptr<Session> MakeGridSession(uint64_t Seed) { return std::make_unique<GridSession>(Seed); }

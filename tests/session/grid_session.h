@@ -37,13 +37,14 @@ enum GridStepKind {
   gsWheel,
   gsResize,
   gsFont,
-  gsFilter,      // a condition typed into a filter cell, then Return
+  gsFilter,      // a press on a filter cell, End (to the last filter cell), a condition typed there, Return
   gsSave,        // the form's Save button: Post through the data source
   gsCancel,      // the form's Cancel button: Cancel through the data source
   gsTimers,      // the clock moved on by up to three seconds
   gsDragCells,   // a press on a cell dragged to another or past an edge, held while the clock moves on
   gsDragScroll,  // a scroll bar's thumb dragged, or an arrow or the track held while the clock moves on
   gsIdle,        // the program's own loop idle a while, doing an adopter's idle work
+  gsFilterCell,  // a condition typed into the filter cell pressed, then Return
   gsKindCount
 };
 
