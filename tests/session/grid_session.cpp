@@ -467,8 +467,8 @@ class GridSession : public FormSession {
       if (grid_->Col() < grid_->IndicatorOffset() + grid_->FrozenCols()) return "the editor is open on a frozen column";
       TRect cell = grid_->CellRect(grid_->Col(), grid_->Row());
       TRect box = e->BoundsRect();
-      int cx = (box.Left + box.Right) / 2, cy = (box.Top + box.Bottom) / 2;
-      if (cell.Right > cell.Left && (cx < cell.Left || cx > cell.Right || cy < cell.Top || cy > cell.Bottom))
+      if (cell.Right > cell.Left && (box.Left < cell.Left || box.Right > cell.Right || box.Top < cell.Top ||
+                                     box.Bottom > cell.Bottom))
         return "the editor lies at " + RectText(box) + " off the current cell " + RectText(cell);
       // With a list dropped down the editor shows the item moved to, unmodified, until the list closes:
       // accepted it is stored, not accepted the cell's text comes back.

@@ -279,6 +279,15 @@ const Found kGridFound[] = {
          {2, 3299467156u, 1062395380u, 820444153u},   // arrow
          {19, 2926119303u, 615968857u, 2077490736u},  // scroll bar
      }},
+    {"Right to left, the editor follows its cell when the last but one record is deleted and the vertical bar goes", 1,
+     {
+         {31, 1u, 0u, 0u},  // filter cell: ID < 50
+         {31, 0u, 5u, 0u},  // filter cell: Qty = 3
+         {31, 2u, 4u, 0u},  // filter cell: Amount > 100 and < 300: two records left
+         {14, 0u, 1u, 1u},  // click cell: Name of the first
+         {6, 0u, 0u, 0u},   // F2
+         {10, 0u, 1u, 0u},  // Ctrl+Del, answered OK: one record, no vertical bar, a wider client area
+     }},
     {"Text posted on leaving one of two records does not come back over the other as the rows are laid out", 13,
      {
          {17, 164809404u, 2575685830u, 241500515u},  // move column
