@@ -715,54 +715,18 @@ TEST_F(GridActionsTest, ReleasingCtrlAfterCtrlClickingTitlesSortsOnce) {
   DBGridXDataService->OnApplySorting = nullptr;
 }
 
-TEST_F(GridActionsTest, ReleasingCtrlInTheCellEditorAfterCtrlClickingTitlesSortsOnce) {
-  int sorted = 0;
-  DBGridXDataService->OnApplySorting = [&sorted](TCustomDBGridX*) { ++sorted; };
-  grid->SetOptionsX(grid->OptionsX() + TGridXExtOptions{gxoAutoSortMarking, gxoMultiSortMarking});
-  for (int i = 0; i < 6; ++i) Col(i)->Title()->SetTitleButton(true);
-  Focus();
-  grid->SetCol(grid->DataToRawColumn(1));
-  win::InjectKey(WM_KEYDOWN, VK_F2);
-  win::InjectKey(WM_KEYUP, VK_F2);
-  win::PumpMessages();
-  TInplaceEdit* e = grid->InplaceEditor();
-  ASSERT_TRUE(e && e->EditVisible());
-  // The user works in another control, then Ctrl-clicks a title: the grid gives the focus to its
-  // open editor, which is where Ctrl is let go.
-  auto* other = new TGridHostX(owner.get());
-  other->SetBounds(700, 50, 50, 50);
-  other->HandleNeeded();
-  other->SetFocus();
-  win::PumpMessages();
-  win::InjectKey(WM_KEYDOWN, VK_CONTROL);
-  win::PumpMessages();
-  TRect r = grid->CellRect(grid->DataToRawColumn(2), 0);
-  TPoint s = grid->ClientToScreen(TPoint(r.Left + 5, r.Top + 5));
-  win::InjectMouse(s.X, s.Y, WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL);
-  win::InjectMouse(s.X, s.Y, WM_LBUTTONUP, MK_CONTROL);
-  win::PumpMessages();
-  ASSERT_TRUE(e->EditVisible());
-  ASSERT_EQ(GetFocus(), e->Handle());
-  EXPECT_EQ(sorted, 0);
-  win::InjectKey(WM_KEYUP, VK_CONTROL);
-  win::PumpMessages();
-  EXPECT_EQ(sorted, 1);
-  // Ctrl pressed and let go in the editor without a title click sorts nothing.
-  win::InjectKey(WM_KEYDOWN, VK_CONTROL);
-  win::InjectKey(WM_KEYUP, VK_CONTROL);
-  win::PumpMessages();
-  EXPECT_EQ(sorted, 1);
-  DBGridXDataService->OnApplySorting = nullptr;
-}
+// An editor open in the grid (the cell editor, or the filter editor of a filter cell) while the user
+// works in another control; a Ctrl-click on a title gives the focus back to that editor, which is
+// where Ctrl is let go: the grid sorts then, once.
+class CtrlReleaseInAnEditorTest : public GridActionsTest, public ::testing::WithParamInterface<bool> {};
 
-// The same with a filter cell being edited while another control has the focus: the title click
-// gives the focus to the filter editor, where Ctrl is let go, and the grid sorts then.
-TEST_F(GridActionsTest, ReleasingCtrlInTheFilterEditorAfterCtrlClickingTitlesSortsOnce) {
+TEST_P(CtrlReleaseInAnEditorTest, ReleasingCtrlAfterCtrlClickingTitlesSortsOnce) {
+  const bool filterEditor = GetParam();
   int sorted = 0;
   DBGridXDataService->OnApplySorting = [&sorted](TCustomDBGridX*) { ++sorted; };
   grid->SetOptionsX(grid->OptionsX() + TGridXExtOptions{gxoAutoSortMarking, gxoMultiSortMarking});
   for (int i = 0; i < 6; ++i) Col(i)->Title()->SetTitleButton(true);
-  grid->STFilter()->SetVisible(true);
+  grid->STFilter()->SetVisible(filterEditor);
   Focus();
   auto click = [&](int DataCol, int Row, WPARAM Keys) {
     TRect r = grid->CellRect(grid->DataToRawColumn(DataCol), Row);
@@ -771,8 +735,19 @@ TEST_F(GridActionsTest, ReleasingCtrlInTheFilterEditorAfterCtrlClickingTitlesSor
     win::InjectMouse(s.X, s.Y, WM_LBUTTONUP, Keys);
     win::PumpMessages();
   };
-  click(1, grid->FilterGridRow(), 0);
-  ASSERT_TRUE(grid->FilterEditing());
+  TWinControl* editor = nullptr;
+  if (filterEditor) {
+    click(1, grid->FilterGridRow(), 0);
+    ASSERT_TRUE(grid->FilterEditing());
+    editor = grid->FilterEditor();
+  } else {
+    grid->SetCol(grid->DataToRawColumn(1));
+    win::InjectKey(WM_KEYDOWN, VK_F2);
+    win::InjectKey(WM_KEYUP, VK_F2);
+    win::PumpMessages();
+    ASSERT_TRUE(grid->InplaceEditor() && grid->InplaceEditor()->EditVisible());
+    editor = grid->InplaceEditor();
+  }
   auto* other = new TGridHostX(owner.get());
   other->SetBounds(700, 50, 50, 50);
   other->HandleNeeded();
@@ -781,20 +756,22 @@ TEST_F(GridActionsTest, ReleasingCtrlInTheFilterEditorAfterCtrlClickingTitlesSor
   win::InjectKey(WM_KEYDOWN, VK_CONTROL);
   win::PumpMessages();
   click(2, 0, MK_CONTROL);
-  ASSERT_TRUE(grid->FilterEditing());
-  ASSERT_TRUE(grid->FilterEditor()->Focused());
+  ASSERT_EQ(GetFocus(), editor->Handle());
   EXPECT_EQ(sorted, 0);
   win::InjectKey(WM_KEYUP, VK_CONTROL);
   win::PumpMessages();
   EXPECT_EQ(sorted, 1);
   EXPECT_FALSE(grid->SortMarkAdding());
-  // Ctrl pressed and let go in the filter editor without a title click sorts nothing.
+  // Ctrl pressed and let go in the editor without a title click sorts nothing.
   win::InjectKey(WM_KEYDOWN, VK_CONTROL);
   win::InjectKey(WM_KEYUP, VK_CONTROL);
   win::PumpMessages();
   EXPECT_EQ(sorted, 1);
   DBGridXDataService->OnApplySorting = nullptr;
 }
+
+INSTANTIATE_TEST_SUITE_P(CellAndFilterEditors, CtrlReleaseInAnEditorTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& I) { return I.param ? "Filter" : "Cell"; });
 
 }  // namespace
 
