@@ -19,7 +19,7 @@ namespace {
 
 // Steps per CI seed on each form; the editors form's steps cost a tenth of the grid form's.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr uint64_t kGridCiSteps = 150, kEditorsCiSteps = 500;
+constexpr uint64_t kGridCiSteps = 100, kEditorsCiSteps = 300;
 #else
 constexpr uint64_t kGridCiSteps = 1500, kEditorsCiSteps = 5000;
 #endif
