@@ -2,6 +2,8 @@
 // that was mended at its cause, and must now run through with every invariant holding.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -387,6 +389,27 @@ TEST(SessionRegression, GridStepListsFoundByTheTesterHold) {
     session::Outcome o = session::Play(session::MakeGridSession, f.Seed, f.Steps);
     EXPECT_FALSE(o.Failed) << "step " << o.At << ": " << o.Message;
   }
+}
+
+// Step lists too long to stand here, one file each in tests/session/found/: a first line "# grid 7" or
+// "# editors 8" names the form and the seed, comment lines say what the list found.
+TEST(SessionRegression, StepListsInFilesHold) {
+  int played = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(TRESSORA_SESSION_FOUND_DIR)) {
+    if (entry.path().extension() != ".steps") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    std::ifstream in(entry.path());
+    std::string hash, form;
+    uint64_t seed = 0;
+    ASSERT_TRUE(in >> hash >> form >> seed && hash == "#" && (form == "grid" || form == "editors"));
+    std::vector<session::Step> steps = session::ReadSteps(in);
+    ASSERT_FALSE(steps.empty());
+    session::Outcome o =
+        session::Play(form == "grid" ? session::MakeGridSession : session::MakeEditorsSession, seed, steps);
+    EXPECT_FALSE(o.Failed) << "step " << o.At << ": " << o.Message;
+    ++played;
+  }
+  EXPECT_GT(played, 0);
 }
 
 TEST(SessionRegression, EditorsStepListsFoundByTheTesterHold) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <istream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -184,6 +185,23 @@ inline std::string Listing(const Session& S, const std::vector<Step>& Steps) {
   for (const Step& st : Steps)
     out << "    {" << st.Kind << ", " << st.A << "u, " << st.B << "u, " << st.C << "u},  // " << S.Describe(st) << "\n";
   return out.str();
+}
+
+// Steps read from lines as Listing writes them ("{kind, a, b, c},  // what"); other lines are passed over.
+inline std::vector<Step> ReadSteps(std::istream& In) {
+  std::vector<Step> steps;
+  std::string line;
+  while (std::getline(In, line)) {
+    size_t open = line.find('{');
+    if (open == std::string::npos || line.compare(0, open, std::string(open, ' ')) != 0) continue;
+    std::string numbers = line.substr(open, line.find('}') - open);
+    for (char& ch : numbers)
+      if (ch == '{' || ch == ',' || ch == 'u') ch = ' ';
+    std::istringstream ls(numbers);
+    Step s;
+    if (ls >> s.Kind >> s.A >> s.B >> s.C) steps.push_back(s);
+  }
+  return steps;
 }
 
 // A number from the environment, or Default.

@@ -55,15 +55,7 @@ TEST(SessionTest, ReplayFromFile) {
   const char* path = std::getenv("TRESSORA_SESSION_REPLAY");
   if (!path) GTEST_SKIP() << "no TRESSORA_SESSION_REPLAY";
   std::ifstream in(path);
-  std::vector<session::Step> steps;
-  std::string line;
-  while (std::getline(in, line)) {
-    for (char& ch : line)
-      if (ch == '{' || ch == '}' || ch == ',' || ch == 'u') ch = ' ';
-    std::istringstream ls(line);
-    session::Step s;
-    if (ls >> s.Kind >> s.A >> s.B >> s.C) steps.push_back(s);
-  }
+  std::vector<session::Step> steps = session::ReadSteps(in);
   uint64_t seed = session::EnvNumber("TRESSORA_SESSION_SEED", 1);
   const char* form = std::getenv("TRESSORA_SESSION_FORM");
   bool editors = form && std::string(form) == "editors";
