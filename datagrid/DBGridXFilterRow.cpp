@@ -339,12 +339,15 @@ void TCustomDBGridX::PlaceFilterEditor(bool Reload) {
     EndFilterEdit();
     return;
   }
-  TRect r = CellRect(DataToRawColumn(FFilterColumnIndex), FilterGridRow());
-  r.Left += 1;
-  if (!FilterEditorAllowed() || r.Right <= r.Left) {
+  const TRect cell = CellRect(DataToRawColumn(FFilterColumnIndex), FilterGridRow());
+  // A cell out of view has no rectangle: the editor waits hidden. A cell in view keeps the editor
+  // however narrow it is, so that what is typed goes into its condition and not into the data.
+  if (!FilterEditorAllowed() || cell.Right <= cell.Left) {
     FFilterEditor->SetVisible(false);
     return;
   }
+  TRect r = cell;
+  r.Left = std::min(r.Left + 1, r.Right);
   // Placed again (a scroll, a layout, a sizing) it takes the focus only from within the grid: the
   // user may have gone on to another control meanwhile.
   HWND focus = GetFocus();

@@ -350,6 +350,43 @@ TEST_F(FilterRowTest, APressOnAFilterCellStartsEditingThere) {
   EXPECT_FALSE(g->FilterRowMouseDown(mbLeft, data.Left + 3, data.Top + 3));
 }
 
+// A press on the filter cell of a column sized down to a pixel edits that cell all the same: the keys
+// typed next go into its condition, never into the data cell below (Delete on a check-box cell would
+// empty the field).
+TEST_F(FilterRowTest, AFilterCellAPixelWideTakesTheKeysTypedIntoIt) {
+  Show();
+  TColumnX* active = grid->Columns()->Items(4);
+  active->SetCheckboxes(true);
+  active->SetWidth(1);
+  auto o = grid->Options();
+  o.Include(gdoEditing);
+  grid->SetOptions(o);
+  grid->SetFocus();
+  win::PumpMessages();
+  auto key = [](UINT Vk) {
+    win::InjectKey(WM_KEYDOWN, Vk);
+    win::InjectKey(WM_KEYUP, Vk);
+    win::PumpMessages();
+  };
+  TRect cell = grid->CellRect(grid->DataToRawColumn(4), grid->FilterGridRow());
+  ASSERT_EQ(cell.Width(), 1);
+  TPoint p = grid->ClientToScreen(TPoint(cell.Left, (cell.Top + cell.Bottom) / 2));
+  win::Click(p.X, p.Y);
+  win::PumpMessages();
+  ASSERT_TRUE(grid->FilterEditing());
+  EXPECT_EQ(grid->FilterColumnIndex(), 4);
+  EXPECT_TRUE(grid->FilterEditor()->Focused());
+  key(VK_DELETE);
+  key(VK_BACK);
+  win::InjectChar("= True");
+  win::PumpMessages();
+  EXPECT_EQ(ds->State(), dsBrowse);
+  EXPECT_FALSE(ds->FieldByName("Active")->IsNull());
+  EXPECT_EQ(grid->FilterEditor()->Text(), "= True");
+  key(VK_RETURN);
+  EXPECT_EQ(F(4)->ConditionText(), "= True");
+}
+
 // The frozen column's filter cell is edited like any other: a press on it, Home from the next cell,
 // Tab wrapping from the last cell and Down back to the data reach it without an error, and what is
 // typed there is applied.

@@ -264,6 +264,8 @@ class GridSession : public FormSession {
     failures_.clear();
     kind_ = S.Kind;
     filterBefore_ = grid_->FilterEditing() || S.Kind == gsFilter || S.Kind == gsFilterCell;
+    filterStep_ = S.Kind == gsFilter || S.Kind == gsFilterCell;
+    editedBefore_ = ds_->State() == dsEdit || ds_->State() == dsInsert ? CurrentID() : -1;
     filterTextBefore_ = grid_->FilterEditing() && grid_->FilterEditor() ? Trimmed(grid_->FilterEditor()->Text()) : "";
     marksBefore_ = MarksText();
     sortPendingBefore_ = grid_->SortMarkAdding();
@@ -356,6 +358,7 @@ class GridSession : public FormSession {
       case gsIdle: RunIdle(S.A, S.B, form_->Ticks, kTickMs); break;
       default: break;
     }
+    filterStep_ = false;
     Advance(40);  // a user's pace between steps; timers due meanwhile fire
     // The message boxes this step brought up; a delete's question is asked only by Ctrl+Del.
     for (const win::DialogRequest& r : dialogs_.Requests()) {
@@ -633,6 +636,15 @@ class GridSession : public FormSession {
 
   // ---- the data set's events: the shadow copy changes only through posts
   void Hook() {
+    // A step that types into a filter cell changes no field: only the record edited before it stores
+    // what was typed into it as the filter edit starts.
+    TDataChangeEvent before = form_->Source->OnDataChange;
+    form_->Source->OnDataChange = [this, before](TObject* Sender, TField* F) {
+      if (F && filterStep_ && CurrentID() != editedBefore_)
+        failures_.push_back("a step typing into a filter cell changed " + F->FieldName() + " of record " +
+                            std::to_string(CurrentID()));
+      if (before) before(Sender, F);
+    };
     Chain(ds_->AfterInsert, [this](TDataSet*) { base_[CurrentID()] = Read(); });
     Chain(ds_->BeforePost, [this](TDataSet*) {
       int id = CurrentID();
@@ -1093,6 +1105,8 @@ class GridSession : public FormSession {
   bool sortPendingBefore_ = false, sortRefused_ = false;
   bool cancelAllowed_ = false, deleteAllowed_ = false, pasting_ = false;
   bool pressedInList_ = false;  // a press of the step landed in an open drop-down
+  bool filterStep_ = false;     // the step types into a filter cell
+  int editedBefore_ = -1;        // the record in edit as the step began
   bool awaitingRoom_ = false;  // the cell editor is kept hidden: the frozen columns fill the client width
   std::string awaitingText_;   // and the text it showed
 

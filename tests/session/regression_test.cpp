@@ -316,6 +316,13 @@ const Found kGridFound[] = {
          {0, 2812313293u, 1915014407u, 2562027611u},  // type
          {3, 647037395u, 2601392799u, 2996107821u},  // page
      }},
+    {"The filter cell of a column a pixel wide takes the keys typed into it, not the check box below", 2,
+     {
+         {31, 1u, 0u, 0u},  // filter cell: ID < 50, left in the filter editor
+         {16, 0u, 7u, 0u},  // size column: Active 40 pixels narrower
+         {16, 0u, 7u, 0u},  // size column: Active a pixel wide
+         {31, 0u, 7u, 0u},  // filter cell: a press on Active's, the old text erased with Backspace and Delete
+     }},
     {"Letting Ctrl go in the filter editor after Ctrl-clicking a title sorts", 2,
      {
          {24, 0u, 0u, 0u},  // filter: a filter cell edited
