@@ -347,7 +347,7 @@ void TCustomDBGridX::PlaceFilterEditor(bool Reload) {
     return;
   }
   TRect r = cell;
-  r.Left = std::min(r.Left + 1, r.Right);
+  if (r.Right - r.Left > 1) r.Left += 1;  // (an editor of no width would be hidden)
   // Placed again (a scroll, a layout, a sizing) it takes the focus only from within the grid: the
   // user may have gone on to another control meanwhile.
   HWND focus = GetFocus();

@@ -368,6 +368,14 @@ TEST_F(FilterRowTest, AFilterCellAPixelWideTakesTheKeysTypedIntoIt) {
     win::InjectKey(WM_KEYUP, Vk);
     win::PumpMessages();
   };
+  // First another filter cell, so that the editor moves over from there.
+  TRect name = grid->CellRect(grid->DataToRawColumn(1), grid->FilterGridRow());
+  TPoint q = grid->ClientToScreen(TPoint(name.Left + 5, (name.Top + name.Bottom) / 2));
+  win::Click(q.X, q.Y);
+  win::PumpMessages();
+  win::InjectChar("= Bob");
+  win::PumpMessages();
+  ASSERT_EQ(grid->FilterColumnIndex(), 1);
   TRect cell = grid->CellRect(grid->DataToRawColumn(4), grid->FilterGridRow());
   ASSERT_EQ(cell.Width(), 1);
   TPoint p = grid->ClientToScreen(TPoint(cell.Left, (cell.Top + cell.Bottom) / 2));

@@ -1073,10 +1073,13 @@ class GridSession : public FormSession {
     (void)fi;
     int row = grid_->FilterGridRow();
     if (row < 0) return;
+    // The filter cell pressed must be one that can be seen, and its edit must have started: a filter
+    // edit still on from before, with the press gone elsewhere, leaves the keys to the grid.
+    if (!EndFirst && grid_->CellRect(c, row).IsEmpty()) return;
     ClickAt(CellPoint(c, row));
     int which = static_cast<int>(S.A % 4);
     std::string text = dc < 9 ? conditions[dc][which] : "";
-    if (!grid_->FilterEditing()) return;
+    if (!grid_->FilterEditing() || (!EndFirst && grid_->FilterColumnIndex() != dc)) return;
     const size_t n = grid_->FilterEditor() ? grid_->FilterEditor()->Text().size() : 0;
     if (EndFirst) {
       // End with the whole text selected moves the edit to the last filter cell, whose text is then
