@@ -301,6 +301,7 @@ class EditorsSession : public FormSession {
     CalculatorXUnit::Initialize();
     StartApplication();
     form_ = new TPeopleForm(Application);
+    WatchTimer(form_->Ticks, kTickMs);
     form_->Show();
     ds_ = form_->People;
     Hook();
@@ -403,7 +404,7 @@ class EditorsSession : public FormSession {
       case esResize:
         form_->SetBounds(form_->Left(), form_->Top(), 300 + static_cast<int>(S.A % 400), 300 + static_cast<int>(S.B % 300));
         break;
-      case esTimers: AdvanceTimers(S.A, form_->Ticks, kTickMs); break;
+      case esTimers: AdvanceTimers(S.A); break;
       case esFont: form_->Font()->SetSize(7 + static_cast<int>(S.A % 9)); break;
       case esDrag: {
         TWinControl* c = Controls()[S.A % Controls().size()];
@@ -411,18 +412,10 @@ class EditorsSession : public FormSession {
         TPoint from = c->ClientToScreen(TPoint(2 + static_cast<int>(S.B % static_cast<uint32_t>(w)), c->Height() / 2));
         TPoint to = c->ClientToScreen(TPoint(static_cast<int>(S.C % static_cast<uint32_t>(w + 60)) - 30, c->Height() / 2));
         BeforePress(from);
-        input_.Press(from);
-        Pump();
-        for (int i = 1; i <= 3; ++i) {
-          input_.MoveHeld(TPoint(from.X + (to.X - from.X) * i / 3, to.Y));
-          Pump();
-        }
-        Advance((S.C >> 8) % 600);
-        input_.Release(to);
-        Pump();
+        DragHeld(from, to, 3, (S.C >> 8) % 600);
         break;
       }
-      case esIdle: RunIdle(S.A, S.B, form_->Ticks, kTickMs); break;
+      case esIdle: RunIdle(S.A, S.B); break;
       default: break;
     }
     Advance(40);
@@ -460,7 +453,7 @@ class EditorsSession : public FormSession {
     auto excused = [](const std::string& X) {
       return X.find("is not a valid") != std::string::npos || X.find("Invalid input value") != std::string::npos;
     };
-    if (std::string c = CheckCommon(excused, form_->Ticks, kTickMs); !c.empty()) return c;
+    if (std::string c = CheckCommon(excused); !c.empty()) return c;
     if (TWinControl* list = OpenList()) {
       if (std::string o = CheckOnScreen(list); !o.empty()) return o;
     }

@@ -66,6 +66,9 @@ inline bool SameAmount(const std::string& Held, const std::string& Typed) {
   return std::fabs(h - t) < 1e-9 + 5e-15 * std::max(std::fabs(h), std::fabs(t));
 }
 
+// Every session's clock starts here.
+constexpr uint64_t kStartMs = 1000000;
+
 class FormSession : public Session {
  protected:
   // The stand-ins installed and the units every form needs started; a form's own units start next,
@@ -90,6 +93,11 @@ class FormSession : public Session {
     Application->Initialize();
     Application->OnException = [this](TObject*, const std::exception& E) { exceptions_.push_back(E.what()); };
   }
+  // The form's timer the checks watch: it ticks every TickMs, counting in Ticks, from the start.
+  void WatchTimer(const int& Ticks, int TickMs) {
+    ticks_ = &Ticks;
+    tickMs_ = TickMs;
+  }
   // The forms gone and the window manager reset, before a form's own units end.
   static void EndApplication() {
     Application->OnException = nullptr;
@@ -98,33 +106,40 @@ class FormSession : public Session {
   }
 
   void Advance(uint64_t Ms) { session::Advance(clock_, Ms); }
-  // The clock moved on by 100 ms to 3 s, as A picks: the form's timer (ticking every TickMs, counted in
-  // Ticks) ticks on the way.
-  void AdvanceTimers(uint32_t A, const int& Ticks, int TickMs) {
-    int ms = 100 + static_cast<int>(A % 2900);
-    int before = Ticks;
-    Advance(static_cast<uint64_t>(ms));
-    int got = Ticks - before;
-    if (got < ms / TickMs - 1)
-      failures_.push_back("the form's timer ticked " + std::to_string(got) + " times in " + std::to_string(ms) + " ms");
+  // The clock moved on by 100 ms to 3 s, as A picks: the watched timer ticks on the way.
+  void AdvanceTimers(uint32_t A) {
+    const uint64_t ms = 100 + A % 2900;
+    const int before = *ticks_;
+    Advance(ms);
+    ExpectTicks(*ticks_ - before, ms, "");
   }
   // The program's own loop runs with nothing to do for 100 ms to 1.5 s (A picks), as a user pauses: each
   // idle turn does an adopter's idle work of a few milliseconds (B picks), so that timers fall due during
-  // it (up to 24 ms), and then the loop waits for what comes next. The form's timer ticks on the way.
-  void RunIdle(uint32_t A, uint32_t B, const int& Ticks, int TickMs) {
+  // it (up to 24 ms), and then the loop waits for what comes next. The watched timer ticks on the way.
+  void RunIdle(uint32_t A, uint32_t B) {
     const uint64_t start = clock_.NowMs(), until = start + 100 + A % 1400, work = 1 + B % 24;
-    const int before = Ticks;
+    const int before = *ticks_;
     Application->OnIdle = [this, work](TObject*, bool& Done) {
       clock_.Advance(work);
       Done = true;
     };
     for (int turns = 0; clock_.NowMs() < until && turns < 100000; ++turns) Application->HandleMessage();
     Application->OnIdle = nullptr;
-    const uint64_t ms = clock_.NowMs() - start;
-    const int got = Ticks - before;
-    if (got + 1 < static_cast<int>(ms / static_cast<uint64_t>(TickMs)))
-      failures_.push_back("the form's timer ticked " + std::to_string(got) + " times in " + std::to_string(ms) +
-                          " ms of the program's idle loop");
+    ExpectTicks(*ticks_ - before, clock_.NowMs() - start, " of the program's idle loop");
+  }
+  // A press at From, moved to To in Moves steps, held while the clock moves on by HoldMs, and let go
+  // (BeforeRelease runs just before, with the clock moved on).
+  void DragHeld(TPoint From, TPoint To, int Moves, uint64_t HoldMs, const std::function<void()>& BeforeRelease = {}) {
+    input_.Press(From);
+    Pump();
+    for (int i = 1; i <= Moves; ++i) {
+      input_.MoveHeld(TPoint(From.X + (To.X - From.X) * i / Moves, From.Y + (To.Y - From.Y) * i / Moves));
+      Pump();
+    }
+    Advance(HoldMs);
+    if (BeforeRelease) BeforeRelease();
+    input_.Release(To);
+    Pump();
   }
   void Press(UINT Vk, bool Ctrl = false, bool Shift = false) {
     input_.Key(Vk, Ctrl, Shift);
@@ -149,13 +164,17 @@ class FormSession : public Session {
   // application but those Excused (the user's errors, told in a box), the form's timer kept ticking, and
   // the focus is in a window that can be seen. Empty when all holds; the step's exceptions are kept in
   // lastExceptions_ for the trace.
-  std::string CheckCommon(const std::function<bool(const std::string&)>& Excused, int Ticks, int TickMs) {
+  std::string CheckCommon(const std::function<bool(const std::string&)>& Excused) {
     if (!failures_.empty()) return failures_.front();
     for (const std::string& x : exceptions_)
       if (!Excused(x)) return "exception reached the application: " + x;
     lastExceptions_ = exceptions_;
     exceptions_.clear();
-    if (std::string t = TimerStalled(clock_, Ticks, TickMs); !t.empty()) return t;
+    // Counted from the start, the watched timer is never more than two ticks behind the clock.
+    const uint64_t elapsed = clock_.NowMs() - kStartMs;
+    if (static_cast<uint64_t>(*ticks_) + 2 < elapsed / static_cast<uint64_t>(tickMs_))
+      return "the form's timer ticked " + std::to_string(*ticks_) + " times in the " + std::to_string(elapsed) +
+             " ms since the start";
     HWND f = GetFocus();
     if (f && !IsWindowVisible(f)) {
       TWinControl* c = TWinControl::FindControl(f);
@@ -172,6 +191,14 @@ class FormSession : public Session {
     return std::string();
   }
 
+  // Got ticks of the watched timer in Ms (During names the step's part, if any) are its due ticks but one
+  // at the most (the phase of its ticks against the step's start).
+  void ExpectTicks(int Got, uint64_t Ms, const char* During) {
+    if (Got + 1 < static_cast<int>(Ms / static_cast<uint64_t>(tickMs_)))
+      failures_.push_back("the form's timer ticked " + std::to_string(Got) + " times in " + std::to_string(Ms) +
+                          " ms" + During);
+  }
+
   win::FakeClock clock_;
   win::ScriptedDialogs dialogs_;
   win::MemoryClipboard clip_;
@@ -181,6 +208,10 @@ class FormSession : public Session {
   std::map<std::pair<int, int>, std::string> pending_;
   std::set<std::pair<int, int>> touched_;
   std::vector<std::string> failures_, exceptions_, lastExceptions_;
+
+ private:
+  const int* ticks_ = nullptr;
+  int tickMs_ = 1;
 };
 
 }  // namespace session

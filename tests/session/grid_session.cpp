@@ -220,6 +220,7 @@ class GridSession : public FormSession {
     rtl_ = (Seed % 4) == 1;
     bar_ = (Seed % 3) == 2;
     form_ = new TOrdersForm(Application, rtl_, bar_);
+    WatchTimer(form_->Ticks, kTickMs);
     form_->Show();
     ds_ = form_->Orders;
     grid_ = form_->Grid;
@@ -352,10 +353,10 @@ class GridSession : public FormSession {
         cancelAllowed_ = true;
         ClickButton(form_->Cancel);
         break;
-      case gsTimers: AdvanceTimers(S.A, form_->Ticks, kTickMs); break;
+      case gsTimers: AdvanceTimers(S.A); break;
       case gsDragCells: DragCells(S); break;
       case gsDragScroll: DragScroll(S); break;
-      case gsIdle: RunIdle(S.A, S.B, form_->Ticks, kTickMs); break;
+      case gsIdle: RunIdle(S.A, S.B); break;
       default: break;
     }
     filterStep_ = false;
@@ -452,7 +453,7 @@ class GridSession : public FormSession {
     auto excused = [this](const std::string& X) {
       return X.find("is not a valid") != std::string::npos || FilterSyntaxError(X);
     };
-    if (std::string c = CheckCommon(excused, form_->Ticks, kTickMs); !c.empty()) return c;
+    if (std::string c = CheckCommon(excused); !c.empty()) return c;
     // The grid's current row shows the data set's current record.
     bool browsing = ds_->State() == dsBrowse;
     if (!ds_->IsEmpty() && !grid_->FilterEditing()) {
@@ -997,17 +998,10 @@ class GridSession : public FormSession {
     }
     MarkClickedBox(c, r);
     NotePress(from);
-    input_.Press(from);
-    Pump();
-    for (int i = 1; i <= 3; ++i) {
-      input_.MoveHeld(TPoint(from.X + (to.X - from.X) * i / 3, from.Y + (to.Y - from.Y) * i / 3));
-      Pump();
-    }
-    Advance((S.C >> 4) % 1200);
-    // A box let go on the cell it was pressed in toggles the record that cell shows by then.
-    if (tc == c && tr == r) MarkClickedBox(c, r);
-    input_.Release(to);
-    Pump();
+    DragHeld(from, to, 3, (S.C >> 4) % 1200, [&] {
+      // A box let go on the cell it was pressed in toggles the record that cell shows by then.
+      if (tc == c && tr == r) MarkClickedBox(c, r);
+    });
   }
   // The vertical or horizontal bar of the grid, or the external bar: its thumb dragged along the bar
   // (past its end on some runs), or a point of the bar held while the clock moves on (an arrow or the
@@ -1037,21 +1031,13 @@ class GridSession : public FormSession {
       int at = static_cast<int>((S.A >> 2) % static_cast<uint32_t>(std::max(1, length)));
       from = look.vertical ? screen((b.left + b.right) / 2, b.top + at) : screen(b.left + at, (b.top + b.bottom) / 2);
     }
-    NotePress(from);
-    input_.Press(from);
-    Pump();
     TPoint to = from;
     if (thumb) {
       int d = static_cast<int>((S.A >> 2) % static_cast<uint32_t>(2 * length + 1)) - length;
       to = look.vertical ? TPoint(from.X, from.Y + d) : TPoint(from.X + d, from.Y);
-      for (int i = 1; i <= 4; ++i) {
-        input_.MoveHeld(TPoint(from.X + (to.X - from.X) * i / 4, from.Y + (to.Y - from.Y) * i / 4));
-        Pump();
-      }
     }
-    Advance((S.C >> 4) % 1500);
-    input_.Release(to);
-    Pump();
+    NotePress(from);
+    DragHeld(from, to, thumb ? 4 : 0, (S.C >> 4) % 1500);
   }
   // A press on the filter cell of a column picked by B, the condition A picks typed there (after End
   // when EndFirst), and Return.

@@ -23,19 +23,6 @@ inline void Pump() {
   }
 }
 
-// Every session's clock starts here.
-constexpr uint64_t kStartMs = 1000000;
-
-// What went wrong when a timer of IntervalMs that has ticked Ticks times since the start did not keep
-// ticking through every step (drags held, lists open and boxes up among them); empty when it did.
-inline std::string TimerStalled(win::FakeClock& Clock, int Ticks, int IntervalMs) {
-  uint64_t elapsed = Clock.NowMs() - kStartMs;
-  uint64_t due = elapsed / static_cast<uint64_t>(IntervalMs);
-  if (static_cast<uint64_t>(Ticks) + 2 >= due) return std::string();
-  return "the form's timer ticked " + std::to_string(Ticks) + " times in the " + std::to_string(elapsed) +
-         " ms since the start";
-}
-
 // The clock moves on by Ms, every timer due on the way firing in turn.
 inline void Advance(win::FakeClock& Clock, uint64_t Ms) {
   Pump();
